@@ -1,0 +1,36 @@
+# Shared test registration: one GoogleTest driver per call, discovered when ctest runs
+# (so drivers that need the X display are only listed under the test runner's Xvfb).
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# lab_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [OWN_MAIN] [TIMEOUT s])
+# OWN_MAIN: the driver brings its own main() (a GUI toolkit that must start before the tests).
+# GUI tests share one display, so they take a common lock and never run side by side.
+function(lab_add_gtest name)
+  cmake_parse_arguments(T "GUI;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LAB_TEST_BIN_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  string(REPLACE ";" "\\;" labels "${T_LABELS}")
+  set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+  if(T_GUI)
+    list(APPEND props RESOURCE_LOCK xdisplay)
+  endif()
+  # Where the programs, the sources and the build tree are, for tests that start programs or read fixtures.
+  target_compile_definitions(${name} PRIVATE
+    LAB_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    LAB_TEST_BIN_DIR="${LAB_TEST_BIN_DIR}"
+    LAB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LAB_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
