@@ -2,11 +2,20 @@
 
 #include <strings.h>
 
-const InterfaceRow index_interface[] = {
-    {0, 0, "VeltoAPI", SIPROG_API},
-    {0, 1, "VeltoI/O", SIPROG_IO},
+namespace {
+
+struct InterfRow {
+    int vector; // 0 serial, 1 parallel
+    int index;  // position within the port family
+    const char* name;
+    HInterfaceType type;
+};
+
+const InterfRow index_interface[] = {
+    {0, 0, "VeltoAPI", VELTO_API},
+    {0, 1, "VeltoI/O", VELTO_IO},
     {0, 2, "JDM-API", JDM_API},
-    {1, 0, "AvrISP-API", AVRISP},
+    {1, 0, "AvrISP-API", AVRISP_API},
     {1, 1, "AvrISP-I/O", AVRISP_IO},
     {1, 2, "DT-006-API", DT006_API},
     {1, 3, "DT-006-I/O", DT006_IO},
@@ -15,38 +24,48 @@ const InterfaceRow index_interface[] = {
     {0, 0, nullptr, LAST_HT},
 };
 
-namespace {
-const InterfaceRow* RowOf(HInterfaceType type) {
-  for (const InterfaceRow* r = index_interface; r->name; ++r)
-    if (r->type == type) return r;
-  return nullptr;
-}
-}  // namespace
-
-HInterfaceType NameToInterfType(const char* name) {
-  if (!name) return index_interface[0].type;
-  for (const InterfaceRow* r = index_interface; r->name; ++r)
-    if (strcasecmp(r->name, name) == 0) return r->type;
-  return LAST_HT;
+const InterfRow* FindType(HInterfaceType type)
+{
+    for (const InterfRow* r = index_interface; r->name; ++r)
+        if (r->type == type)
+            return r;
+    return nullptr;
 }
 
-const char* TypeToInterfName(HInterfaceType type) {
-  const InterfaceRow* r = RowOf(type);
-  return r ? r->name : nullptr;
+} // namespace
+
+HInterfaceType NameToInterfType(const char* name)
+{
+    if (!name)
+        return index_interface[0].type;
+    for (const InterfRow* r = index_interface; r->name; ++r)
+        if (strcasecmp(r->name, name) == 0)
+            return r->type;
+    return LAST_HT;
 }
 
-int TypeToInterfVector(HInterfaceType type) {
-  const InterfaceRow* r = RowOf(type);
-  return r ? r->vector : 0;
+const char* TypeToInterfName(HInterfaceType type)
+{
+    const InterfRow* r = FindType(type);
+    return r ? r->name : nullptr;
 }
 
-int TypeToInterfIndex(HInterfaceType type) {
-  const InterfaceRow* r = RowOf(type);
-  return r ? r->index : 0;
+int TypeToInterfVector(HInterfaceType type)
+{
+    const InterfRow* r = FindType(type);
+    return r ? r->vector : 0;
 }
 
-HInterfaceType VindexToInterfType(int vector, int index) {
-  for (const InterfaceRow* r = index_interface; r->name; ++r)
-    if (r->vector == vector && r->index == index) return r->type;
-  return LAST_HT;
+int TypeToInterfIndex(HInterfaceType type)
+{
+    const InterfRow* r = FindType(type);
+    return r ? r->index : 0;
+}
+
+HInterfaceType VindexToInterfType(int vector, int index)
+{
+    for (const InterfRow* r = index_interface; r->name; ++r)
+        if (r->vector == vector && r->index == index)
+            return r->type;
+    return LAST_HT;
 }
