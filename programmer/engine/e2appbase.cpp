@@ -89,10 +89,9 @@ int e2AppBase::OpenPort(int p) {
   return busIntp->Open(p);
 }
 
-int e2AppBase::ClosePort() {
+void e2AppBase::ClosePort() {
   if (awakeBus) SleepBus();
   busIntp->Close();
-  return 0;
 }
 
 // mode 1: is the port there (the setup dialog's port buttons); mode 0: is the adapter there.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "busio.h"
+#include "e2awinfo.h"
 #include "e2profil.h"
 #include "enginectx.h"
 #include "interfconv.h"
@@ -21,7 +22,7 @@ enum {
   BUS_PIC16NEW, BUS_IMBUS, BUS_PIC12, BUS_X2444, BUS_S2430, NO_OF_BUSTYPE
 };
 
-class e2AppBase : public E2Profile, public EngineContext {
+class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
  public:
   e2AppBase();
   ~e2AppBase() override;
@@ -34,18 +35,19 @@ class e2AppBase : public E2Profile, public EngineContext {
   void ClearAbortFlag() { abortFlag = 0; }
   void SetProgress(int percent) override { progress = percent; }
   int GetProgress() const { return progress; }
-  void CheckEvents() override {}
+  void CheckEvents() override {}  // the GUI half processes its pending events here
   int GetIgnoreFlag() const override { return ignoreFlag; }
   void SetIgnoreFlag() { ignoreFlag = 1; }
   void ClearIgnoreFlag() { ignoreFlag = 0; }
-  E2Profile* Settings() override { return this; }
+  E2Profile* GetProfile() override { return this; }
+  E2Profile& Settings() override { return *this; }
 
   // --- bus handling around the document's operations ---
-  int OpenBus(BusIO* bus);
-  int SleepBus();
-  int LoadDriver(int on);
-  int OpenPort(int port);
-  int ClosePort();
+  int OpenBus(BusIO* bus) override;
+  int SleepBus() override;
+  int LoadDriver(int on) override;
+  int OpenPort(int port) override;
+  void ClosePort() override;
   int TestPort(int port, int mode);
   void SetInterfaceType(HInterfaceType type);
   HInterfaceType GetInterfaceType() const { return iType; }
@@ -59,7 +61,11 @@ class e2AppBase : public E2Profile, public EngineContext {
 
   BusIO** GetBusVectorPtr() { return busTable; }
   BusIO* GetCurrentBus() const { return currentBus; }
-  void SetCurrentBus(BusIO* bus) { currentBus = bus; }
+  void SetCurrentBus(BusIO* bus) override { currentBus = bus; }
+  int GetRunMode() override { return runMode; }
+  void SetRunMode(int mode) { runMode = mode; }
+  bool StartedWithScript() override { return scriptMode; }
+  void SetScriptMode(bool on) { scriptMode = on; }
   BusInterface* GetInterfPtr() const { return busIntp.get(); }
 
  private:
@@ -72,6 +78,8 @@ class e2AppBase : public E2Profile, public EngineContext {
   int busyFlag = 0;
   int ignoreFlag = 0;
   int progress = 0;
+  int runMode = 0;
+  bool scriptMode = false;
 
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;

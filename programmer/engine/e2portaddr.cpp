@@ -4,7 +4,7 @@
 #include "enginectx.h"
 
 void GetPortAddresses(int com[4], int lpt[3]) {
-  E2Profile* s = GetEngineContext().Settings();
+  E2Profile* s = GetEngineContext().GetProfile();
   if (s) {
     s->GetCOMAddress(com[0], com[1], com[2], com[3]);
     s->GetLPTAddress(lpt[0], lpt[1], lpt[2]);
@@ -18,7 +18,7 @@ void GetPortAddresses(int com[4], int lpt[3]) {
 
 // Written back so that the settings file shows the addresses in use.
 void StorePortAddresses(const int com[4], const int lpt[3]) {
-  E2Profile* s = GetEngineContext().Settings();
+  E2Profile* s = GetEngineContext().GetProfile();
   if (!s) return;
   s->SetCOMAddress(com[0], com[1], com[2], com[3]);
   s->SetLPTAddress(lpt[0], lpt[1], lpt[2]);

@@ -19,7 +19,7 @@ void I2CBus::Close() {
 }
 
 void I2CBus::SetDelay() {
-  E2Profile* s = GetEngineContext().Settings();
+  E2Profile* s = GetEngineContext().GetProfile();
   SetDelay(SpeedDelay(kI2CDelays, s ? s->GetI2CSpeed() : 2));
 }
 
