@@ -15,16 +15,11 @@ int SimBackend::ioperm(unsigned long first, unsigned long count, int on) {
     errno = EPERM;
     return -1;
   }
-  for (unsigned long a = first; a < first + count; a++) {
-    if (on)
-      granted[static_cast<unsigned short>(a)] = true;
-    else
-      granted.erase(static_cast<unsigned short>(a));
-  }
+  for (unsigned long a = first; a < first + count && a < granted.size(); a++) granted[a] = on != 0;
   return 0;
 }
 
-bool SimBackend::Granted(unsigned short address) const { return granted.count(address) != 0; }
+bool SimBackend::Granted(unsigned short address) const { return granted[address]; }
 
 SimBackend::Lpt* SimBackend::ByAddress(unsigned short address, int* offset) {
   for (auto& [n, l] : lpts) {

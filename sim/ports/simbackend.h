@@ -5,6 +5,7 @@
 #define SIM_SIMBACKEND_H
 
 #include <map>
+#include <vector>
 
 #include "parallelport.h"
 #include "portaccess.h"
@@ -58,7 +59,7 @@ class SimBackend : public hw::PortIo, public hw::Sys {
 
   std::map<int, Lpt> lpts;
   std::map<int, Fd> fds;
-  std::map<unsigned short, bool> granted;
+  std::vector<bool> granted = std::vector<bool>(0x10000);
   int nextFd = 1000;
 };
 
