@@ -29,6 +29,7 @@ class LPTInterface {
 
  private:
   void Select(int port, bool force);
+  static const char* DeviceName();
 
   int fd = -1;
   int currentPort = 0;

@@ -134,3 +134,18 @@ TEST(PortSeam, RealBackEndsRefuseWhenTestsForbidRealPorts) {
 }
 
 }  // namespace
+
+#include "e2appbase.h"
+
+namespace {
+
+TEST(PpdevPort, DeviceNodeStemComesFromTheSettings) {
+  TempSettings ini({"ParportDevName=/dev/elsewhere"});
+  SimRig rig;
+  e2AppBase app;  // the settings reach the port objects through the application
+  LPTInterface lpt;
+  EXPECT_EQ(lpt.InDataPort(1), -18);  // the simulation has only /dev/parportN
+  EXPECT_EQ(rig.backend.openCalls, 1);
+}
+
+}  // namespace
