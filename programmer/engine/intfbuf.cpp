@@ -108,6 +108,7 @@ int IntelFileBuf::Load(int type, long relocation)
             error = -5;
             break;
         }
+        recognised = true; // a well-formed record: this is an Intel HEX file, whatever follows
         const unsigned int count = rec[0];
         const unsigned int addr = rec[1] << 8 | rec[2];
         const unsigned int rtype = rec[3];
@@ -129,7 +130,6 @@ int IntelFileBuf::Load(int type, long relocation)
             base = rtype == SEGMENT_REC ? v * 16 : v * 65536;
         }
         ++records;
-        recognised = true;
         if (rtype == EOF_REC)
             break;
     }

@@ -53,6 +53,7 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
         sum += b;
     if ((sum & 0xFF) != 0xFF)
         return -5;
+    recognised = true; // a well-formed record: this is an S-record file, whatever follows
     if (data) {
         uint32_t a = 0;
         for (unsigned int i = 0; i < addrBytes; ++i)
@@ -79,7 +80,6 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
         }
     }
     ++recordCount;
-    recognised = true;
     return 0;
 }
 
