@@ -8,7 +8,7 @@ class QuietContext : public EngineContext {
   void SetProgress(int) override {}
   void CheckEvents() override {}
   int GetIgnoreFlag() const override { return 0; }
-  E2Profile* Settings() override { return nullptr; }
+  E2Profile* GetProfile() override { return nullptr; }
 };
 QuietContext quiet;
 EngineContext* current = &quiet;

@@ -14,7 +14,7 @@ class EngineContext {
   virtual void SetProgress(int percent) = 0;
   virtual void CheckEvents() = 0;
   virtual int GetIgnoreFlag() const = 0;
-  virtual E2Profile* Settings() = 0;  // may be null: built-in defaults apply
+  virtual E2Profile* GetProfile() = 0;  // may be null: built-in defaults apply
 };
 
 // The installed context, or a quiet one (polarity 0, never aborted, no settings) when none is installed.

@@ -8,6 +8,7 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
     if (prevSda && !sda) {  // START (or repeated START)
       mode = Mode::Address;
       bit = 0;
+      clocked = false;
       shift = 0;
       sdaOut = true;
       Started(t);
@@ -27,6 +28,7 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
 
 void I2cSlave::Rise(bool sda) {
   if (mode == Mode::Idle) return;
+  clocked = true;
   if (bit < 8) {
     if (mode == Mode::Transmit) return;
     bool lsb = mode == Mode::Receive && LsbFirst();
@@ -45,7 +47,9 @@ bool I2cSlave::BitToSend() const {
 }
 
 void I2cSlave::Fall(SimTime t) {
-  if (mode == Mode::Idle) return;
+  // The falling edge that ends a START is no clock pulse: count only falls that follow a rise.
+  if (mode == Mode::Idle || !clocked) return;
+  clocked = false;
   bit++;
   if (bit == 8) {
     switch (mode) {

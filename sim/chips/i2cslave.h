@@ -43,6 +43,7 @@ class I2cSlave : public I2cDevice {
   bool readMode = false;
   bool masterAcked = false;
   bool sdaOut = true;  // false: this chip pulls SDA low
+  bool clocked = false;  // a rising clock edge since the last counted fall
   SimTime stretchUntil = 0;
 };
 

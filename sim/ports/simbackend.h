@@ -62,13 +62,15 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   int nextFd = 1000;
 };
 
-// Installs a back end for the whole process while in scope.
+// Installs a back end and its clock for the whole process while in scope.
 class ScopedBackend {
  public:
-  explicit ScopedBackend(SimBackend& b) : oldIo(hw::InstallPortIo(&b)), oldSys(hw::InstallSys(&b)) {}
+  explicit ScopedBackend(SimBackend& b)
+      : oldIo(hw::InstallPortIo(&b)), oldSys(hw::InstallSys(&b)), oldClock(Wait::SetClock(&b.clock)) {}
   ~ScopedBackend() {
     hw::InstallPortIo(oldIo);
     hw::InstallSys(oldSys);
+    Wait::SetClock(oldClock);
   }
   ScopedBackend(const ScopedBackend&) = delete;
   ScopedBackend& operator=(const ScopedBackend&) = delete;
@@ -76,6 +78,7 @@ class ScopedBackend {
  private:
   hw::PortIo* oldIo;
   hw::Sys* oldSys;
+  WaitClock* oldClock;
 };
 
 }  // namespace sim

@@ -6,11 +6,18 @@
 #include <cstdint>
 
 #include "adapterlines.h"
+#include "waitfunc.h"
 
 namespace sim {
 
-class SimClock {
+class SimClock : public WaitClock {
  public:
+  // The engine's waits (Wait::WaitUsec/WaitMsec) run on this clock while it is installed.
+  long long NowUsec() override { return static_cast<long long>(now / 1000); }
+  void DelayUsec(long long us) override {
+    if (us > 0) now += static_cast<SimTime>(us) * 1000;
+  }
+
   SimTime Now() const { return now; }
   void Advance(SimTime ns) { now += ns; }
   void AdvanceUs(std::uint64_t us) { now += us * 1000; }
