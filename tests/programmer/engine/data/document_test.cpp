@@ -267,3 +267,76 @@ TEST(Document, SaveLeavesOnlyTheImage)
     EXPECT_EQ(doc->GetBufPtr()[2047], 0x5A);
     EXPECT_FALSE(doc->IsBufChanged());
 }
+
+namespace {
+
+struct FakeWindow : e2DocWindow {
+    std::vector<std::string> calls;
+    e2AppWinInfo* doc = nullptr;
+    void SetDocument(e2AppWinInfo* d) override { doc = d; calls.push_back("SetDocument"); }
+    void PostInit() override { calls.push_back("PostInit"); }
+    void About() override { calls.push_back("About"); }
+    void Notice(const char* title, const char* text) override { calls.push_back(std::string(title) + ": " + text); }
+};
+
+struct FakeHost : e2DocHost {
+    E2Profile profile;
+    std::vector<std::string> calls;
+    int runMode = 1, driver = 0, port = 0;
+    bool script = false;
+    E2Profile& Settings() override { return profile; }
+    int OpenBus(BusIO*) override { return 0; }
+    int SleepBus() override { return 0; }
+    int LoadDriver(int) override { calls.push_back("LoadDriver"); return driver; }
+    int OpenPort(int) override { calls.push_back("OpenPort"); return port; }
+    void ClosePort() override { calls.push_back("ClosePort"); }
+    void CheckEvents() override {}
+    int GetRunMode() override { return runMode; }
+    bool StartedWithScript() override { return script; }
+    void SetCurrentBus(BusIO*) override {}
+};
+
+} // namespace
+
+TEST(Document, WindowAndApplicationAtStart)
+{
+    testutil::UsePrivateSettings("doc-start.ini");
+    using V = std::vector<std::string>;
+    {
+        FakeWindow w;
+        FakeHost h;
+        h.driver = 1;
+        h.port = -17;
+        e2AppWinInfo doc(&w, nullptr, nullptr, &h);
+        EXPECT_EQ(w.doc, &doc);
+        EXPECT_EQ(w.calls, (V{"SetDocument", "About", "Notice: Load I/O driver failed.",
+                              "Notice: I/O access denied. Run as root, or change the interface", "PostInit"}));
+        EXPECT_EQ(h.calls, (V{"LoadDriver", "OpenPort", "ClosePort"}));
+    }
+    {
+        // Started with a script and a file that no format can read: no about box, the file is forgotten
+        // by the document but stays the last file of the settings.
+        FakeWindow w;
+        FakeHost h;
+        h.script = true;
+        const std::string missing = testutil::TempPath("no-such-file.hex");
+        e2AppWinInfo doc(&w, missing.c_str(), nullptr, &h);
+        EXPECT_EQ(w.calls, (V{"SetDocument", "PostInit"}));
+        EXPECT_EQ(h.calls, (V{"LoadDriver"}));
+        EXPECT_EQ(doc.GetFileName(), nullptr);
+        int t;
+        EXPECT_EQ(h.profile.GetLastFile(t), missing);
+    }
+    {
+        // Any other run mode: no driver, no port, but the file is loaded.
+        const std::string file = testutil::TempPath("start.bin");
+        testutil::WriteFile(file, "AB");
+        FakeWindow w;
+        FakeHost h;
+        h.runMode = 0;
+        e2AppWinInfo doc(&w, file.c_str(), nullptr, &h);
+        EXPECT_TRUE(h.calls.empty());
+        EXPECT_STREQ(doc.GetFileName(), file.c_str());
+        EXPECT_EQ(doc.GetBufPtr()[1], 'B');
+    }
+}
