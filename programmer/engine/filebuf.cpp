@@ -82,6 +82,12 @@ int FileBuf::LoadStart(int type, long relocation, long& start) const
     return 1;
 }
 
+FilePtr FileBuf::OpenFile(const char* mode) const
+{
+    const char* name = GetFileName();
+    return FilePtr(name ? std::fopen(name, mode) : nullptr);
+}
+
 void FileBuf::ForgetHeader()
 {
     SetComment("");
@@ -100,4 +106,12 @@ bool ReadLine(FILE* f, std::string& line)
         line += static_cast<char>(c);
     }
     return any;
+}
+
+bool IsBlank(const unsigned char* p, long n)
+{
+    for (long i = 0; i < n; ++i)
+        if (p[i] != 0xFF)
+            return false;
+    return true;
 }

@@ -5,9 +5,16 @@
 #include "e2types.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class e2AppWinInfo;
+
+// An open file that closes itself on every path.
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 class FileBuf {
 public:
@@ -56,6 +63,8 @@ protected:
     // Where a text format starts loading: the relocation, plus the split for the data part.
     // 1 when usable, 0 for a data part without usable split (nothing to load), -2 outside the buffer.
     int LoadStart(int type, long relocation, long& start) const;
+    // The document's file opened with `mode`; null when there is no name or it cannot be opened.
+    FilePtr OpenFile(const char* mode) const;
     // After a text or binary load: the note and the roll-over value belong to no file.
     void ForgetHeader();
 
@@ -66,3 +75,7 @@ protected:
 
 // Reads one whole line without its line end; false at the end of the file.
 bool ReadLine(FILE* f, std::string& line);
+
+// True when all n bytes are 0xFF: such records are left out of hex files.
+bool IsBlank(const unsigned char* p, long n);
+

@@ -7,10 +7,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 enum RecordType { DATA_REC = 0, EOF_REC = 1, SEGMENT_REC = 2, LINEAR_REC = 4 };
 
@@ -79,8 +75,7 @@ int IntelFileBuf::Load(int type, long relocation)
     int r = LoadStart(type, relocation, start);
     if (r <= 0)
         return r;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "r") : nullptr);
+    FilePtr f = OpenFile("r");
     if (!f)
         return -3;
 
@@ -143,8 +138,7 @@ int IntelFileBuf::Load(int type, long relocation)
 
 int IntelFileBuf::Save(int type, long /*relocation*/)
 {
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "w") : nullptr);
+    FilePtr f = OpenFile("w");
     if (!f)
         return -4;
     long first, length;
@@ -156,10 +150,7 @@ int IntelFileBuf::Save(int type, long /*relocation*/)
     const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
-        bool blank = true;
-        for (long i = 0; i < n && blank; ++i)
-            blank = part[a + i] == 0xFF;
-        if (!blank && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
+        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
             return -7;
         // The segment record goes out at every 64 KB boundary, also when blank records around it are
         // left out: otherwise the data above it would load at the bottom of the segment.

@@ -8,10 +8,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // Address bytes of the data and termination record types.
 int AddressBytes(char type)
@@ -92,8 +88,7 @@ int MotorolaSFileBuf::Load(int type, long relocation)
         return r;
     Reset();
     recordCount = 0;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "r") : nullptr);
+    FilePtr f = OpenFile("r");
     if (!f)
         return -3;
 
@@ -159,8 +154,7 @@ int MotorolaSFileBuf::WriteRecord(FILE* f, const unsigned char* buf, long addres
 
 int MotorolaSFileBuf::Save(int type, long /*relocation*/)
 {
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "w") : nullptr);
+    FilePtr f = OpenFile("w");
     if (!f)
         return -4;
     long first, length;
@@ -175,10 +169,7 @@ int MotorolaSFileBuf::Save(int type, long /*relocation*/)
     const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
-        bool blank = true;
-        for (long i = 0; i < n && blank; ++i)
-            blank = part[a + i] == 0xFF;
-        if (!blank && WriteRecord(f.get(), part, a, n, dataType) != 0)
+        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, dataType) != 0)
             return -7;
     }
     std::fputs(termination, f.get());
