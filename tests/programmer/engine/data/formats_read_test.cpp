@@ -230,6 +230,11 @@ TEST(BinaryReader, Rooms)
     EXPECT_EQ(l.result, -2);
     l = LoadText(BIN, "", 7);
     EXPECT_EQ(l.result, 0);
+
+    // A file whose size cannot be told is not read.
+    auto doc = MakeDoc(E2416);
+    doc->SetFileName(testutil::TempDir().c_str());
+    EXPECT_EQ(binFileBuf(doc.get()).Load(7, 0), -3);
 }
 
 TEST(E2pReader, HeaderChecksAndVersions)

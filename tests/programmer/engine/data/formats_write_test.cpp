@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using testutil::Bytes;
@@ -179,4 +180,32 @@ TEST(E2pWriter, HeaderAtEveryOffset)
     doc->SetEEProm(1, 1);
     EXPECT_EQ(doc->Save(), 1);
     EXPECT_EQ(ReadFile(testutil::TempPath("out.e2p")).size(), 152u + 256u);
+}
+
+TEST(E2pWriter, PartialSavesKeepOnlyAnE2pFilesOtherPart)
+{
+    const std::string path = testutil::TempPath("part.e2p");
+    auto doc = MakeDoc(ATMEGA8);
+    testutil::FillPattern(*doc, 8704, 5);
+    const Bytes first = testutil::BufBytes(*doc, 0, 8704);
+    int r;
+    SaveAs(*doc, E2P, 7, r, "part.e2p");
+    ASSERT_EQ(r, 8704);
+
+    // Program part saved into the existing E2P file: its data part stays.
+    std::memset(doc->GetBufPtr(), 0x33, 8704);
+    doc->SetSaveType(PROG_TYPE);
+    EXPECT_EQ(doc->Save(), 8704);
+    Bytes file = testutil::ReadBytes(path);
+    ASSERT_EQ(file.size(), 152u + 8704u);
+    EXPECT_EQ(file[152], 0x33);
+    EXPECT_TRUE(std::equal(first.begin() + 8192, first.end(), file.begin() + 152 + 8192));
+
+    // The same over a file that is no E2P file: its bytes are no image, the data part is 0xFF.
+    testutil::WriteFile(path, std::string(20000, 'x'));
+    EXPECT_EQ(doc->Save(), 8704);
+    file = testutil::ReadBytes(path);
+    ASSERT_EQ(file.size(), 152u + 8704u);
+    EXPECT_EQ(file[152 + 8191], 0x33);
+    EXPECT_TRUE(std::all_of(file.begin() + 152 + 8192, file.end(), [](unsigned char c) { return c == 0xFF; }));
 }
