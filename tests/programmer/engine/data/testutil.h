@@ -5,6 +5,7 @@
 #include "eeptypes.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,10 +19,16 @@ using Bytes = std::vector<unsigned char>;
 
 inline const std::string& TempDir()
 {
+    static char tmpl[] = "/tmp/engdata-test-XXXXXX";
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/engdata-test-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
+        if (!mkdtemp(tmpl))
+            std::abort();
+        // The folder and all the files of the test go when the test process ends.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(tmpl, ec);
+        });
+        return std::string(tmpl);
     }();
     return dir;
 }
