@@ -70,6 +70,9 @@ TEST_F(Peer, FilesFromOtherToolsLoadToTheSameBytes)
     };
     const Case cases[] = {
         {"objcopy ihex (CRLF, type 02)", "objcopy -I binary -O ihex " + ref + " %out", kImage},
+        {"objcopy ihex with a start address (type 05)",
+         "objcopy -I binary -O ihex --set-start 0x12345678 " + ref + " %out", kImage},
+        {"objcopy srec with a start address", "objcopy -I binary -O srec --set-start 0x1234 " + ref + " %out", kImage},
         {"srec_cat intel (type 04, 32-byte records)", "srec_cat " + ref + " -binary -o %out -intel", kImage},
         {"srec_cat intel, 255-byte records", "srec_cat " + ref + " -binary -o %out -intel -obs=255", kImage},
         {"objcopy srec (S0 with the name, S2, CRLF)", "objcopy -I binary -O srec " + ref + " %out", kImage},
@@ -88,8 +91,7 @@ TEST_F(Peer, FilesFromOtherToolsLoadToTheSameBytes)
         ASSERT_EQ(RunTool(cmd), 0) << cmd;
         auto doc = MakeDoc(ATMEGA2560);
         doc->SetFileName(out.c_str());
-        int r = doc->Load();
-        EXPECT_GT(r, 0);
+        EXPECT_EQ(doc->Load(), c.expectedEnd);
         EXPECT_TRUE(doc->GetFileBuf() == INTEL || doc->GetFileBuf() == MOTOS);
         EXPECT_EQ(testutil::BufBytes(*doc, 0, kImage), image);
     }
