@@ -71,12 +71,12 @@ void SimBackend::outb(unsigned char value, unsigned short address) {
 }
 
 int SimBackend::open(const char* path, int, mode_t) {
+  openCalls++;
   int n = -1;
   char tail = 0;
   if (path && std::sscanf(path, "/dev/parport%d%c", &n, &tail) == 1 && lpts.count(n)) {
     int fd = nextFd++;
     fds[fd] = Fd{n};
-    openCount++;
     return fd;
   }
   errno = ENOENT;

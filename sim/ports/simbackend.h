@@ -23,7 +23,7 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   bool refuseClaim = false;   // another user holds the port: PPCLAIM fails
 
   // Counters for tests and benchmarks.
-  long ioctls = 0, portIo = 0, violations = 0, openCount = 0;
+  long ioctls = 0, portIo = 0, violations = 0, openCalls = 0;
   int OpenFds() const { return static_cast<int>(fds.size()); }
 
   int ioperm(unsigned long first, unsigned long count, int on) override;
