@@ -50,7 +50,5 @@ int binFileBuf::Save(int type, long /*relocation*/)
         return 0;
     if (length > 0 && std::fwrite(GetBufPtr() + first, 1, static_cast<size_t>(length), f.get()) != static_cast<size_t>(length))
         return -7;
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return 1;
+    return EndSave(f, 1);
 }

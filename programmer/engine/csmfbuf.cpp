@@ -120,7 +120,5 @@ int csmFileBuf::Save(int type, long /*relocation*/)
     std::fprintf(f.get(), "\"\n%s\n\"", csm_header);
     for (long i = 0; i < length; ++i)
         std::fprintf(f.get(), "%lx %x\n", i, part[i]);
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }

@@ -180,7 +180,5 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
     // An older, longer file would leave bytes behind the image that its CRC does not cover.
     if (ftruncate(fileno(f.get()), kHeaderSize + size) != 0)
         return -7;
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return GetNoOfBlock();
+    return EndSave(f, GetNoOfBlock());
 }

@@ -82,6 +82,27 @@ int FileBuf::LoadStart(int type, long relocation, long& start) const
     return 1;
 }
 
+int FileBuf::BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const
+{
+    f = OpenFile("w");
+    if (!f)
+        return -4;
+    long first;
+    if (!SaveRange(type, true, first, length))
+        return 0;
+    if (length <= 0)
+        return -8;
+    part = GetBufPtr() + first;
+    return 1;
+}
+
+int FileBuf::EndSave(FilePtr& f, int result)
+{
+    bool failed = std::ferror(f.get()) != 0;
+    failed = std::fclose(f.release()) != 0 || failed;
+    return failed ? -7 : result;
+}
+
 FilePtr FileBuf::OpenFile(const char* mode) const
 {
     const char* name = GetFileName();

@@ -63,6 +63,11 @@ protected:
     // Where a text format starts loading: the relocation, plus the split for the data part.
     // 1 when usable, 0 for a data part without usable split (nothing to load), -2 outside the buffer.
     int LoadStart(int type, long relocation, long& start) const;
+    // Opens the file of a hex save and finds the bytes to write, with addresses from 0: 1, or the save's
+    // result when there is nothing to write (-4 cannot create, 0 no usable split, -8 empty).
+    int BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const;
+    // Closes a finished save: `result`, or -7 when the file could not be written out.
+    static int EndSave(FilePtr& f, int result);
     // The document's file opened with `mode`; null when there is no name or it cannot be opened.
     FilePtr OpenFile(const char* mode) const;
     // After a text or binary load: the note and the roll-over value belong to no file.

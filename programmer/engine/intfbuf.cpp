@@ -138,16 +138,12 @@ int IntelFileBuf::Load(int type, long relocation)
 
 int IntelFileBuf::Save(int type, long /*relocation*/)
 {
-    FilePtr f = OpenFile("w");
-    if (!f)
-        return -4;
-    long first, length;
-    if (!SaveRange(type, true, first, length))
-        return 0;
-    if (length <= 0)
-        return -8;
+    FilePtr f;
+    const unsigned char* part = nullptr;
+    long length = 0;
+    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+        return r;
 
-    const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
         if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
@@ -159,7 +155,5 @@ int IntelFileBuf::Save(int type, long /*relocation*/)
             return -7;
     }
     std::fputs(":00000001FF\n", f.get());
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }

@@ -154,26 +154,20 @@ int MotorolaSFileBuf::WriteRecord(FILE* f, const unsigned char* buf, long addres
 
 int MotorolaSFileBuf::Save(int type, long /*relocation*/)
 {
-    FilePtr f = OpenFile("w");
-    if (!f)
-        return -4;
-    long first, length;
-    if (!SaveRange(type, true, first, length))
-        return 0;
-    if (length <= 0)
-        return -8;
+    FilePtr f;
+    const unsigned char* part = nullptr;
+    long length = 0;
+    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+        return r;
 
     const char dataType = length <= 0xFFFF ? '1' : length <= 0xFFFFFF ? '2' : '3';
     const char* termination = dataType == '1' ? "S9030000FC\n" : dataType == '2' ? "S804000000FB\n" : "S70500000000FA\n";
     std::fputs("S0030000FC\n", f.get());
-    const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
         if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, dataType) != 0)
             return -7;
     }
     std::fputs(termination, f.get());
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }
