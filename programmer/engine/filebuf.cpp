@@ -68,8 +68,9 @@ bool FileBuf::SaveRange(int type, bool trimAll, long& start, long& length) const
     return true;
 }
 
-int FileBuf::LoadStart(int type, long relocation, long& start) const
+int FileBuf::BeginHexLoad(int type, long relocation, FilePtr& f, long& start)
 {
+    recognised = false;
     start = relocation;
     if (type == DATA_TYPE) {
         long split = GetSplitted();
@@ -79,7 +80,8 @@ int FileBuf::LoadStart(int type, long relocation, long& start) const
     }
     if (relocation < 0 || start > GetBufSize())
         return -2;
-    return 1;
+    f = OpenFile("r");
+    return f ? 1 : -3;
 }
 
 int FileBuf::BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const

@@ -70,14 +70,10 @@ int IntelFileBuf::WriteAddressRecord(FILE* f, long address, bool linear)
 
 int IntelFileBuf::Load(int type, long relocation)
 {
-    recognised = false;
+    FilePtr f;
     long start;
-    int r = LoadStart(type, relocation, start);
-    if (r <= 0)
+    if (int r = BeginHexLoad(type, relocation, f, start); r <= 0)
         return r;
-    FilePtr f = OpenFile("r");
-    if (!f)
-        return -3;
 
     unsigned char* buf = GetBufPtr();
     const long long bufEnd = GetBufSize();

@@ -81,16 +81,12 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
 
 int MotorolaSFileBuf::Load(int type, long relocation)
 {
-    recognised = false;
+    FilePtr f;
     long start;
-    int r = LoadStart(type, relocation, start);
-    if (r <= 0)
+    if (int r = BeginHexLoad(type, relocation, f, start); r <= 0)
         return r;
     Reset();
     recordCount = 0;
-    FilePtr f = OpenFile("r");
-    if (!f)
-        return -3;
 
     const long end = GetBufSize();
     unsigned char* buf = GetBufPtr();
