@@ -4,20 +4,10 @@
 
 #include <memory>
 
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-} // namespace
-
 int binFileBuf::Load(int type, long relocation)
 {
     recognised = false;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "rb") : nullptr);
+    FilePtr f = OpenFile("rb");
     if (!f)
         return -3;
     const long fileSize = GetFileSize(f.get());
@@ -52,8 +42,7 @@ int binFileBuf::Save(int type, long /*relocation*/)
 {
     if (GetNoOfBlock() <= 0)
         return -8;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "wb") : nullptr);
+    FilePtr f = OpenFile("wb");
     if (!f)
         return -4;
     long first, length;
@@ -61,7 +50,5 @@ int binFileBuf::Save(int type, long /*relocation*/)
         return 0;
     if (length > 0 && std::fwrite(GetBufPtr() + first, 1, static_cast<size_t>(length), f.get()) != static_cast<size_t>(length))
         return -7;
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return 1;
+    return EndSave(f, 1);
 }

@@ -10,10 +10,6 @@ const char csm_header[] = "REFERENCE\t=\t=\nCHASSIS\t=\t=\nMODEL\t=\t=\nSERIAL\t
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 enum class Scan { Open, Reference, Close, Done };
 
@@ -51,8 +47,7 @@ Scan Advance(Scan state, const std::string& line, std::string& rest)
 int csmFileBuf::Load(int type, long /*relocation*/)
 {
     recognised = false;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "r") : nullptr);
+    FilePtr f = OpenFile("r");
     if (!f)
         return -3;
 
@@ -118,15 +113,12 @@ int csmFileBuf::Save(int type, long /*relocation*/)
         return 0;
     if (length <= 0)
         return -8;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "w") : nullptr);
+    FilePtr f = OpenFile("w");
     if (!f)
         return -4;
     const unsigned char* part = GetBufPtr() + first;
     std::fprintf(f.get(), "\"\n%s\n\"", csm_header);
     for (long i = 0; i < length; ++i)
         std::fprintf(f.get(), "%lx %x\n", i, part[i]);
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }

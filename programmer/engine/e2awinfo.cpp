@@ -276,40 +276,31 @@ int e2AppWinInfo::GetFileBuf() const
     return fileBuf ? fileBuf->GetFileType() : E2P;
 }
 
-static bool IsMemType(int t)
-{
-    return t == PROG_TYPE || t == DATA_TYPE || t == CONFIG_TYPE || t == ALL_TYPE;
-}
+namespace {
 
-int e2AppWinInfo::SetLoadType(int t)
+// Stores a MemType setting: 1 when t is one, else 0 and nothing changes.
+int StoreMemType(int t, int& slot)
 {
-    if (!IsMemType(t))
+    if (t != PROG_TYPE && t != DATA_TYPE && t != CONFIG_TYPE && t != ALL_TYPE)
         return 0;
-    loadType = t;
+    slot = t;
     return 1;
 }
 
-int e2AppWinInfo::SetSaveType(int t)
-{
-    if (!IsMemType(t))
-        return 0;
-    saveType = t;
-    return 1;
-}
-
-long e2AppWinInfo::SetLoadRelocation(long r)
+// Stores a relocation that lies inside the buffer; returns what it was given.
+long StoreRelocation(long r, long bufSize, long& slot)
 {
     if (r >= 0 && r < bufSize)
-        loadRelocation = r;
+        slot = r;
     return r;
 }
 
-long e2AppWinInfo::SetSaveRelocation(long r)
-{
-    if (r >= 0 && r < bufSize)
-        saveRelocation = r;
-    return r;
-}
+} // namespace
+
+int e2AppWinInfo::SetLoadType(int t) { return StoreMemType(t, loadType); }
+int e2AppWinInfo::SetSaveType(int t) { return StoreMemType(t, saveType); }
+long e2AppWinInfo::SetLoadRelocation(long r) { return StoreRelocation(r, bufSize, loadRelocation); }
+long e2AppWinInfo::SetSaveRelocation(long r) { return StoreRelocation(r, bufSize, saveRelocation); }
 
 void e2AppWinInfo::SetFileName(const char* name)
 {

@@ -36,10 +36,6 @@ void Put32(unsigned char* h, int off, unsigned long v)
 
 bool IsPicFamily(int pri) { return pri == 5 || pri == 11 || pri == 14; }
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // Text field of the header, cut to its room and terminated whatever the file holds.
 std::string TextField(const unsigned char* h, int off, int field)
@@ -53,10 +49,7 @@ std::string TextField(const unsigned char* h, int off, int field)
 int e2pFileBuf::Load(int type, long /*relocation*/)
 {
     recognised = false;
-    const char* name = GetFileName();
-    if (!name)
-        return -3;
-    File f(std::fopen(name, "rb"));
+    FilePtr f = OpenFile("rb");
     if (!f)
         return -3;
     unsigned char h[kHeaderSize];
@@ -124,12 +117,9 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
 {
     if (GetNoOfBlock() <= 0)
         return -8;
-    const char* name = GetFileName();
-    if (!name)
-        return -4;
-    File f(std::fopen(name, "r+b"));
+    FilePtr f = OpenFile("r+b");
     if (!f)
-        f.reset(std::fopen(name, "w+b"));
+        f = OpenFile("w+b");
     if (!f)
         return -4;
 
@@ -190,7 +180,5 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
     // An older, longer file would leave bytes behind the image that its CRC does not cover.
     if (ftruncate(fileno(f.get()), kHeaderSize + size) != 0)
         return -7;
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return GetNoOfBlock();
+    return EndSave(f, GetNoOfBlock());
 }

@@ -68,8 +68,9 @@ bool FileBuf::SaveRange(int type, bool trimAll, long& start, long& length) const
     return true;
 }
 
-int FileBuf::LoadStart(int type, long relocation, long& start) const
+int FileBuf::BeginHexLoad(int type, long relocation, FilePtr& f, long& start)
 {
+    recognised = false;
     start = relocation;
     if (type == DATA_TYPE) {
         long split = GetSplitted();
@@ -79,7 +80,35 @@ int FileBuf::LoadStart(int type, long relocation, long& start) const
     }
     if (relocation < 0 || start > GetBufSize())
         return -2;
+    f = OpenFile("r");
+    return f ? 1 : -3;
+}
+
+int FileBuf::BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const
+{
+    f = OpenFile("w");
+    if (!f)
+        return -4;
+    long first;
+    if (!SaveRange(type, true, first, length))
+        return 0;
+    if (length <= 0)
+        return -8;
+    part = GetBufPtr() + first;
     return 1;
+}
+
+int FileBuf::EndSave(FilePtr& f, int result)
+{
+    bool failed = std::ferror(f.get()) != 0;
+    failed = std::fclose(f.release()) != 0 || failed;
+    return failed ? -7 : result;
+}
+
+FilePtr FileBuf::OpenFile(const char* mode) const
+{
+    const char* name = GetFileName();
+    return FilePtr(name ? std::fopen(name, mode) : nullptr);
 }
 
 void FileBuf::ForgetHeader()
@@ -100,4 +129,12 @@ bool ReadLine(FILE* f, std::string& line)
         line += static_cast<char>(c);
     }
     return any;
+}
+
+bool IsBlank(const unsigned char* p, long n)
+{
+    for (long i = 0; i < n; ++i)
+        if (p[i] != 0xFF)
+            return false;
+    return true;
 }

@@ -5,9 +5,16 @@
 #include "e2types.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class e2AppWinInfo;
+
+// An open file that closes itself on every path.
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 class FileBuf {
 public:
@@ -53,9 +60,16 @@ protected:
     // The bytes a text or binary format saves for `type`: false when the part has no usable split.
     // `trimAll`: for whole-image saves, end at the last non-0xFF byte of the buffer instead of the size.
     bool SaveRange(int type, bool trimAll, long& start, long& length) const;
-    // Where a text format starts loading: the relocation, plus the split for the data part.
-    // 1 when usable, 0 for a data part without usable split (nothing to load), -2 outside the buffer.
-    int LoadStart(int type, long relocation, long& start) const;
+    // Opens the file of a hex load and finds where it starts: the relocation, plus the split for the data
+    // part. 1, or the load's result: 0 for a data part without usable split, -2 outside the buffer, -3.
+    int BeginHexLoad(int type, long relocation, FilePtr& f, long& start);
+    // Opens the file of a hex save and finds the bytes to write, with addresses from 0: 1, or the save's
+    // result when there is nothing to write (-4 cannot create, 0 no usable split, -8 empty).
+    int BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const;
+    // Closes a finished save: `result`, or -7 when the file could not be written out.
+    static int EndSave(FilePtr& f, int result);
+    // The document's file opened with `mode`; null when there is no name or it cannot be opened.
+    FilePtr OpenFile(const char* mode) const;
     // After a text or binary load: the note and the roll-over value belong to no file.
     void ForgetHeader();
 
@@ -66,3 +80,7 @@ protected:
 
 // Reads one whole line without its line end; false at the end of the file.
 bool ReadLine(FILE* f, std::string& line);
+
+// True when all n bytes are 0xFF: such records are left out of hex files.
+bool IsBlank(const unsigned char* p, long n);
+

@@ -7,10 +7,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 enum RecordType { DATA_REC = 0, EOF_REC = 1, SEGMENT_REC = 2, LINEAR_REC = 4 };
 
@@ -74,15 +70,10 @@ int IntelFileBuf::WriteAddressRecord(FILE* f, long address, bool linear)
 
 int IntelFileBuf::Load(int type, long relocation)
 {
-    recognised = false;
+    FilePtr f;
     long start;
-    int r = LoadStart(type, relocation, start);
-    if (r <= 0)
+    if (int r = BeginHexLoad(type, relocation, f, start); r <= 0)
         return r;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "r") : nullptr);
-    if (!f)
-        return -3;
 
     unsigned char* buf = GetBufPtr();
     const long long bufEnd = GetBufSize();
@@ -108,6 +99,7 @@ int IntelFileBuf::Load(int type, long relocation)
             error = -5;
             break;
         }
+        recognised = true; // a well-formed record: this is an Intel HEX file, whatever follows
         const unsigned int count = rec[0];
         const unsigned int addr = rec[1] << 8 | rec[2];
         const unsigned int rtype = rec[3];
@@ -129,7 +121,6 @@ int IntelFileBuf::Load(int type, long relocation)
             base = rtype == SEGMENT_REC ? v * 16 : v * 65536;
         }
         ++records;
-        recognised = true;
         if (rtype == EOF_REC)
             break;
     }
@@ -143,23 +134,15 @@ int IntelFileBuf::Load(int type, long relocation)
 
 int IntelFileBuf::Save(int type, long /*relocation*/)
 {
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "w") : nullptr);
-    if (!f)
-        return -4;
-    long first, length;
-    if (!SaveRange(type, true, first, length))
-        return 0;
-    if (length <= 0)
-        return -8;
+    FilePtr f;
+    const unsigned char* part = nullptr;
+    long length = 0;
+    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+        return r;
 
-    const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
-        bool blank = true;
-        for (long i = 0; i < n && blank; ++i)
-            blank = part[a + i] == 0xFF;
-        if (!blank && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
+        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
             return -7;
         // The segment record goes out at every 64 KB boundary, also when blank records around it are
         // left out: otherwise the data above it would load at the bottom of the segment.
@@ -168,7 +151,5 @@ int IntelFileBuf::Save(int type, long /*relocation*/)
             return -7;
     }
     std::fputs(":00000001FF\n", f.get());
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // Address bytes of the data and termination record types.
 int AddressBytes(char type)
@@ -53,6 +49,7 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
         sum += b;
     if ((sum & 0xFF) != 0xFF)
         return -5;
+    recognised = true; // a well-formed record: this is an S-record file, whatever follows
     if (data) {
         uint32_t a = 0;
         for (unsigned int i = 0; i < addrBytes; ++i)
@@ -79,23 +76,17 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
         }
     }
     ++recordCount;
-    recognised = true;
     return 0;
 }
 
 int MotorolaSFileBuf::Load(int type, long relocation)
 {
-    recognised = false;
+    FilePtr f;
     long start;
-    int r = LoadStart(type, relocation, start);
-    if (r <= 0)
+    if (int r = BeginHexLoad(type, relocation, f, start); r <= 0)
         return r;
     Reset();
     recordCount = 0;
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "r") : nullptr);
-    if (!f)
-        return -3;
 
     const long end = GetBufSize();
     unsigned char* buf = GetBufPtr();
@@ -159,30 +150,20 @@ int MotorolaSFileBuf::WriteRecord(FILE* f, const unsigned char* buf, long addres
 
 int MotorolaSFileBuf::Save(int type, long /*relocation*/)
 {
-    const char* name = GetFileName();
-    File f(name ? std::fopen(name, "w") : nullptr);
-    if (!f)
-        return -4;
-    long first, length;
-    if (!SaveRange(type, true, first, length))
-        return 0;
-    if (length <= 0)
-        return -8;
+    FilePtr f;
+    const unsigned char* part = nullptr;
+    long length = 0;
+    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+        return r;
 
     const char dataType = length <= 0xFFFF ? '1' : length <= 0xFFFFFF ? '2' : '3';
     const char* termination = dataType == '1' ? "S9030000FC\n" : dataType == '2' ? "S804000000FB\n" : "S70500000000FA\n";
     std::fputs("S0030000FC\n", f.get());
-    const unsigned char* part = GetBufPtr() + first;
     for (long a = 0; a < length; a += 16) {
         long n = length - a < 16 ? length - a : 16;
-        bool blank = true;
-        for (long i = 0; i < n && blank; ++i)
-            blank = part[a + i] == 0xFF;
-        if (!blank && WriteRecord(f.get(), part, a, n, dataType) != 0)
+        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, dataType) != 0)
             return -7;
     }
     std::fputs(termination, f.get());
-    if (std::fclose(f.release()) != 0)
-        return -7;
-    return static_cast<int>(length);
+    return EndSave(f, static_cast<int>(length));
 }
