@@ -387,3 +387,39 @@ TEST(I2cDevices, ApplicationPortTests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(I2cDevices, ClockStretchingThroughTheDocument) {
+  for (auto [stretchUs, result] : {std::pair{500, 1}, std::pair{1000, -15}}) {
+    DocRig d(EASYI2C_API, 0);
+    d.rig.AddChip("24C02").stretchNs = stretchUs * 1000;
+    d.Select(1, 1);
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), result) << stretchUs;
+  }
+}
+
+TEST(I2cDevices, E24xx5DataWriteGoesToAllBanksWithoutThePreparation) {
+  DocRig d(EASYI2C_API, 0);
+  auto& chip = d.rig.AddChip("24325");
+  d.Select(8, 16);
+  Fill(d.doc->GetBufPtr(), 4096, 6);
+  EXPECT_EQ(d.doc->Write(DATA_TYPE), 16);
+  EXPECT_TRUE(MemoryIs(chip.Memory(), 4096, 6));
+  EXPECT_EQ(chip.WriteCycles(), 4096 / 32);  // pages only: no register write before them
+}
+
+TEST(I2cDevices, FamiliesWithoutRegistersAndCalibration) {
+  DocRig d(EASYI2C_API, 0);
+  d.rig.Add<sim::Minimal2401>();
+  d.Select(19, 1);
+  EXPECT_EQ(d.doc->BankRollOverDetect(1), 4);
+  unsigned int bits = 7;
+  EXPECT_EQ(d.doc->SecurityRead(bits), 0);
+  EXPECT_EQ(bits, 0u);
+  EXPECT_EQ(d.doc->ReadOscCalibration(0), -1);
+  EXPECT_EQ(d.app->Calibration(), 0);
+  EXPECT_NE(d.app->GetBogoMips(), 0);
+}
+
+}  // namespace

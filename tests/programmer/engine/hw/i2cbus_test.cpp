@@ -128,3 +128,49 @@ TEST(I2CBusTest, ResetFreesASlaveHoldingSda) {
 }
 
 }  // namespace
+
+#include <vector>
+
+#include "enginectx.h"
+
+namespace {
+
+class ProgressContext : public EngineContext {
+ public:
+  ProgressContext() : old(SetEngineContext(this)) {}
+  ~ProgressContext() override { SetEngineContext(old); }
+  unsigned char GetPolarity() const override { return 0; }
+  int GetAbortFlag() override { return abort; }
+  void SetProgress(int p) override { shown.push_back(p); }
+  void CheckEvents() override { events++; }
+  int GetIgnoreFlag() const override { return 0; }
+  E2Profile* GetProfile() override { return nullptr; }
+  int abort = 0, events = 0;
+  std::vector<int> shown;
+  EngineContext* old;
+};
+
+TEST(BusBase, ProgressInStepsOfFiveAndAbortWins) {
+  BusRig r;
+  ProgressContext ctx;
+  I2CBus& b = r.bus;
+  EXPECT_EQ(b.CheckAbort(0), 0);
+  EXPECT_TRUE(ctx.shown.empty());  // 0 right after construction: nothing to reset
+  for (int p : {3, 4, 5, 9, 10, 95, 100}) EXPECT_EQ(b.CheckAbort(p), 0);
+  EXPECT_EQ(ctx.shown, (std::vector<int>{5, 10, 95, 100}));
+  EXPECT_EQ(b.CheckAbort(0), 0);
+  EXPECT_EQ(ctx.shown.back(), 0);
+  EXPECT_EQ(ctx.events, 5);  // events are pumped only when progress is shown
+  b.CheckAbort(97);
+  EXPECT_EQ(b.CheckAbort(100), 0);
+  EXPECT_EQ(ctx.shown.back(), 97);  // 100 after 97 is less than a step
+  ctx.abort = 1;
+  EXPECT_EQ(b.CheckAbort(0), 1);
+  EXPECT_EQ(b.GetLastProgress(), 97);
+  b.SetDelay(7);
+  b.SetDelay(-1);
+  EXPECT_EQ(b.GetDelay(), 7);
+  EXPECT_EQ(b.Erase(), -9);  // the I2C bus cannot erase
+}
+
+}  // namespace
