@@ -423,3 +423,35 @@ TEST(I2cDevices, FamiliesWithoutRegistersAndCalibration) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads are cheap: every 16-bit part, a known image each, on the direct-I/O kind with inverting drivers.
+TEST(I2cDevices, KnownImageReadOfEveryLargePart) {
+  struct Case { const char* part; int sub; long size; };
+  for (const Case& c : {Case{"24C128", 64, 16384}, Case{"24C256", 128, 32768}, Case{"24C512", 256, 65536}}) {
+    DocRig d(EASYI2C_IO, 0x0F);
+    auto& chip = d.rig.AddChip(c.part);
+    for (long i = 0; i < c.size; i++) chip.Memory()[static_cast<size_t>(i)] = Pattern(i, 7);
+    d.Select(2, c.sub);
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), c.size) << c.part;
+    EXPECT_EQ(std::memcmp(d.doc->GetBufPtr(), chip.Memory().data(), static_cast<size_t>(c.size)), 0) << c.part;
+  }
+}
+
+// Port accesses that take time, as on real hardware (about 1 us for port I/O, 2 us through the driver), must
+// not upset the polling budgets.
+TEST(I2cDevices, WritesHoldWithRealisticPortAccessTimes) {
+  for (auto [kind, costNs] : {std::pair{EASYI2C_API, 2000}, std::pair{AVRISP_IO, 1000}}) {
+    DocRig d(kind, 0);
+    d.rig.clock.accessCostNs = static_cast<sim::SimTime>(costNs);
+    auto& chip = d.rig.AddChip("24C04");
+    d.Select(1, 2);
+    Fill(d.doc->GetBufPtr(), 512, 8);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), 2);
+    EXPECT_TRUE(MemoryIs(chip.Memory(), 512, 8));
+    EXPECT_EQ(d.doc->Verify(ALL_TYPE), 1);
+  }
+}
+
+}  // namespace
