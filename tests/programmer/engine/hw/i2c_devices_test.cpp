@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <memory>
 
 #include "at17prom.h"
@@ -108,36 +109,16 @@ const std::vector<ChipCase>& Chips() {
 
 const HInterfaceType kKinds[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO, EASYI2C_API, EASYI2C_IO};
 
-// Read a known image, write another, verify both ways, and erase: the small parts on every adapter with
-// both polarities, the larger ones (slower only, not different) on one adapter of each design.
-class I2cMatrix : public ::testing::TestWithParam<int> {};
+// Read a known image, write another, verify both ways, and erase, on every adapter with straight and
+// inverted polarity. One test per chip and adapter, so that ctest runs them side by side.
+class I2cMatrix : public ::testing::TestWithParam<std::tuple<int, HInterfaceType>> {};
 
-struct Combo {
-  HInterfaceType kind;
-  unsigned char pol;
-};
-
-std::vector<Combo> CombosFor(long size) {
-  std::vector<Combo> combos;
-  if (size <= 256) {
-    for (HInterfaceType kind : kKinds)
-      for (unsigned char pol : {0x00, 0x0F}) combos.push_back(Combo{kind, pol});
-    return combos;
-  }
-  combos.push_back(Combo{EASYI2C_API, 0x00});
-  if (size <= 8192) {
-    combos.push_back(Combo{AVRISP_API, 0x00});
-    combos.push_back(Combo{DT006_IO, 0x0F});
-    combos.push_back(Combo{EASYI2C_IO, 0x0F});
-  }
-  return combos;
-}
-
-TEST_P(I2cMatrix, ReadWriteVerifyEraseThroughTheAdapters) {
-  const ChipCase& c = Chips()[static_cast<size_t>(GetParam())];
-  for (const Combo& k : CombosFor(c.size)) {
-    SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(k.kind) + (k.pol ? " inverted" : ""));
-    DocRig d(k.kind, k.pol);
+TEST_P(I2cMatrix, ReadWriteVerifyErase) {
+  const ChipCase& c = Chips()[static_cast<size_t>(std::get<0>(GetParam()))];
+  const HInterfaceType kind = std::get<1>(GetParam());
+  for (unsigned char pol : {0x00, 0x0F}) {
+    SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind) + (pol ? " inverted" : ""));
+    DocRig d(kind, pol);
     auto* mem = c.fit(d.rig);
     d.Select(c.pri, c.sub);
     for (long i = 0; i < c.size; i++) (*mem)[static_cast<size_t>(i)] = Pattern(i, 1);
@@ -157,9 +138,12 @@ TEST_P(I2cMatrix, ReadWriteVerifyEraseThroughTheAdapters) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, I2cMatrix, ::testing::Range(0, static_cast<int>(Chips().size())),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           std::string n = Chips()[static_cast<size_t>(i.param)].name;
+INSTANTIATE_TEST_SUITE_P(Chips, I2cMatrix,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(Chips().size())),
+                                            ::testing::ValuesIn(kKinds)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, HInterfaceType>>& i) {
+                           std::string n = Chips()[static_cast<size_t>(std::get<0>(i.param))].name;
+                           n += std::string("_") + TypeToInterfName(std::get<1>(i.param));
                            for (char& ch : n)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
