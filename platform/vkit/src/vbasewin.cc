@@ -1,0 +1,74 @@
+#include "vkit/vbasewin.h"
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "kitinternal.h"
+#include "vkit/vapp.h"
+
+vBaseWindow::vBaseWindow(const char* title, vBaseWindow* parent) : title_(title ? title : ""), parent_(parent) {}
+
+vBaseWindow::~vBaseWindow() {
+    if (shell_) {
+        kit::ClearShellCloseHandler(shell_);
+        XtDestroyWidget(shell_);
+    }
+}
+
+void vBaseWindow::SetShellTitle(const char* title) {
+    title_ = title ? title : "";
+    if (shell_) XtVaSetValues(shell_, XtNtitle, title_.c_str(), XtNiconName, title_.c_str(), nullptr);
+}
+
+void vBaseWindow::WatchStructure() {
+    XtAddEventHandler(shell_, StructureNotifyMask | ExposureMask, False, &vBaseWindow::StructureEvent, this);
+}
+
+void vBaseWindow::StructureEvent(Widget, XtPointer self, XEvent* ev, Boolean*) {
+    auto* win = static_cast<vBaseWindow*>(self);
+    if (ev->type == MapNotify) win->mapped_ = true;
+    if (ev->type == UnmapNotify) win->mapped_ = win->exposed_ = false;
+    if (ev->type == Expose) win->exposed_ = true;
+}
+
+void vBaseWindow::CenterOverParent() {
+    if (!shell_) return;
+    if (!XtIsRealized(shell_)) XtRealizeWidget(shell_);
+    Display* dpy = XtDisplay(shell_);
+    int px = 0, py = 0;
+    int pw = WidthOfScreen(XtScreen(shell_)), ph = HeightOfScreen(XtScreen(shell_));
+    Widget parentShell = parent_ ? parent_->ShellWidget() : nullptr;
+    if (parentShell && XtIsRealized(parentShell)) {
+        Window child;
+        XTranslateCoordinates(dpy, XtWindow(parentShell), DefaultRootWindow(dpy), 0, 0, &px, &py, &child);
+        pw = kit::WidthOf(parentShell);
+        ph = kit::HeightOf(parentShell);
+    }
+    int x = px + (pw - static_cast<int>(kit::WidthOf(shell_))) / 2;
+    int y = py + (ph - static_cast<int>(kit::HeightOf(shell_))) / 2;
+    x = std::max(0, std::min(x, WidthOfScreen(XtScreen(shell_)) - static_cast<int>(kit::WidthOf(shell_))));
+    y = std::max(0, std::min(y, HeightOfScreen(XtScreen(shell_)) - static_cast<int>(kit::HeightOf(shell_))));
+    XtVaSetValues(shell_, XtNx, x, XtNy, y, nullptr);
+}
+
+void vBaseWindow::WaitMappedAndFocus(Widget focusTarget) {
+    XtAppContext app = theApp->AppContext();
+    Display* dpy = XtDisplay(shell_);
+    XSync(dpy, False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (!(mapped_ && exposed_) && std::chrono::steady_clock::now() < end) {
+        if (XtAppPending(app) & XtIMXEvent)
+            XtAppProcessEvent(app, XtIMXEvent);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!mapped_) return;
+    // There may be no window manager: the kit hands out the keyboard focus itself.
+    XSetInputFocus(dpy, XtWindow(shell_), RevertToPointerRoot, CurrentTime);
+    if (focusTarget) XtSetKeyboardFocus(shell_, focusTarget);
+    XFlush(dpy);
+}
