@@ -32,8 +32,9 @@ using Client = ControlClient;
 namespace {
 
 std::map<Widget, vControlSet*>& Roots() {
-    static std::map<Widget, vControlSet*> roots;
-    return roots;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* roots = new std::map<Widget, vControlSet*>;
+    return *roots;
 }
 
 vControlSet* SetOf(Widget w) {
@@ -444,6 +445,11 @@ const char* vControlSet::Text(int id) const {
         const_cast<Control&>(c).text = kit::TextFieldValue(c.widget);
     }
     return c.text.c_str();
+}
+
+std::vector<std::string> vControlSet::Items(int id) const {
+    const int i = Find(id);
+    return i < 0 ? std::vector<std::string>{} : controls_[i].items;
 }
 
 int vControlSet::GetTextIn(int id, char* buf, int size) const {

@@ -41,6 +41,8 @@ public:
     Widget WidgetOf(int id) const;
     Widget FocusTarget() const;
     const char* Text(int id) const;
+    // Entries of a combo box or list as shown.
+    std::vector<std::string> Items(int id) const;
     bool IsSensitive(int id) const;
     bool IsHidden(int id) const;
 

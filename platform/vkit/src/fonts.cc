@@ -15,12 +15,12 @@ struct FontCache {
 };
 
 FontCache& Cache(Display* dpy) {
-    static FontCache cache;
-    if (cache.dpy != dpy) {
-        cache = FontCache{};
-        cache.dpy = dpy;
+    static auto* cache = new FontCache;  // never destroyed: panes may outlive the end of main
+    if (cache->dpy != dpy) {
+        *cache = FontCache{};
+        cache->dpy = dpy;
     }
-    return cache;
+    return *cache;
 }
 
 // First match wins; the misc-fixed fonts come with the base X fonts, the others may be missing.

@@ -23,13 +23,15 @@ struct CloseHandler {
 };
 
 std::map<Widget, CloseHandler>& CloseHandlers() {
-    static std::map<Widget, CloseHandler> handlers;
-    return handlers;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* handlers = new std::map<Widget, CloseHandler>;
+    return *handlers;
 }
 
 std::vector<std::pair<const void*, kit::Dumper>>& Dumpers() {
-    static std::vector<std::pair<const void*, kit::Dumper>> dumpers;
-    return dumpers;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* dumpers = new std::vector<std::pair<const void*, kit::Dumper>>;
+    return *dumpers;
 }
 
 void WmCloseAction(Widget w, XEvent* ev, String*, Cardinal*) {
@@ -59,8 +61,9 @@ struct Marks {
 };
 
 Marks& MarkCache() {
-    static Marks marks;
-    return marks;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* marks = new Marks;
+    return *marks;
 }
 
 Pixmap Mark(int which) {

@@ -25,14 +25,13 @@ void vBaseWindow::SetShellTitle(const char* title) {
 }
 
 void vBaseWindow::WatchStructure() {
-    XtAddEventHandler(shell_, StructureNotifyMask | ExposureMask, False, &vBaseWindow::StructureEvent, this);
+    XtAddEventHandler(shell_, StructureNotifyMask, False, &vBaseWindow::StructureEvent, this);
 }
 
 void vBaseWindow::StructureEvent(Widget, XtPointer self, XEvent* ev, Boolean*) {
     auto* win = static_cast<vBaseWindow*>(self);
     if (ev->type == MapNotify) win->mapped_ = true;
-    if (ev->type == UnmapNotify) win->mapped_ = win->exposed_ = false;
-    if (ev->type == Expose) win->exposed_ = true;
+    if (ev->type == UnmapNotify) win->mapped_ = false;
 }
 
 void vBaseWindow::CenterOverParent() {
@@ -60,12 +59,15 @@ void vBaseWindow::WaitMappedAndFocus(Widget focusTarget) {
     Display* dpy = XtDisplay(shell_);
     XSync(dpy, False);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (!(mapped_ && exposed_) && std::chrono::steady_clock::now() < end) {
+    while (!mapped_ && std::chrono::steady_clock::now() < end) {
         if (XtAppPending(app) & XtIMXEvent)
             XtAppProcessEvent(app, XtIMXEvent);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Paint what the server asks for now, so the window is not blank while the program goes on working.
+    XSync(dpy, False);
+    for (int n = 0; n < 200 && (XtAppPending(app) & XtIMXEvent); ++n) XtAppProcessEvent(app, XtIMXEvent);
     if (!mapped_) return;
     // There may be no window manager: the kit hands out the keyboard focus itself.
     XSetInputFocus(dpy, XtWindow(shell_), RevertToPointerRoot, CurrentTime);

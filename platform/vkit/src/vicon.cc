@@ -9,8 +9,9 @@
 
 namespace {
 std::vector<vIcon*>& Made() {
-    static std::vector<vIcon*> made;
-    return made;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* made = new std::vector<vIcon*>;
+    return *made;
 }
 constexpr uint32_t kBackground = 0xD9D9D9;  // gray85, the kit's widget background
 

@@ -88,7 +88,9 @@ int vPostScriptDC::BeginPrinting() {
         "%%BeginProlog\n"
         "/Courier-Latin1 /Courier findfont dup length dict begin\n"
         "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-        "  /Encoding ISOLatin1Encoding def currentdict end definefont pop\n"
+        // ISO Latin-1 as PostScript has it, but with the hyphen (not the minus sign) at 0x2D.
+        "  /Encoding ISOLatin1Encoding 256 array copy dup 45 /hyphen put def\n"
+        "  currentdict end definefont pop\n"
         "%%EndProlog\n");
     return 1;
 }

@@ -17,8 +17,9 @@
 namespace {
 
 vTest::ModalHook& Hook() {
-    static vTest::ModalHook hook;
-    return hook;
+    // Never destroyed: windows, dialogs and icons may outlive the end of main.
+    static auto* hook = new vTest::ModalHook;
+    return *hook;
 }
 
 XtSignalId dumpSignal = 0;

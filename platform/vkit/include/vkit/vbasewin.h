@@ -20,7 +20,7 @@ protected:
     // Places the (realized) shell over the middle of its parent, or of the screen; there may be no window
     // manager to do it.
     void CenterOverParent();
-    // Waits a short, bounded while until the shell is mapped (and exposed), then gives it the keyboard focus.
+    // Waits a short, bounded while until the shell is mapped and painted, then gives it the keyboard focus.
     void WaitMappedAndFocus(Widget focusTarget);
     bool Mapped() const { return mapped_; }
 
@@ -38,5 +38,4 @@ private:
     std::string title_;
     vBaseWindow* parent_;
     bool mapped_ = false;
-    bool exposed_ = false;
 };

@@ -1,0 +1,17 @@
+// The kit must be open before the tests run; listing the tests needs no display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "vkit/vapp.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    static vApp app("vkittest");
+    if (!testing::GTEST_FLAG(list_tests) && !app.Init(argc, argv)) {
+        std::fprintf(stderr, "vkit_gui_test: no X display\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
