@@ -15,7 +15,6 @@ namespace {
 // Latin-1 core fonts, so the German umlauts of the programmer's texts show as they are.
 String fallbackResources[] = {
     const_cast<char*>("*font: -misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso8859-1"),
-    const_cast<char*>("*Command.font: -misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1"),
     const_cast<char*>("*background: gray85"),
     const_cast<char*>("*canvas.background: white"),
     const_cast<char*>("*Text*background: white"),

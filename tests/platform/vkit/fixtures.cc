@@ -249,7 +249,8 @@ void Xdo(const std::string& args, int pumpMs) {
 }
 
 void ClickAt(int x, int y, int button) {
-    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y), 50);
+    // No --sync: it waits for a motion that never comes when the pointer is already there.
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y), 50);
     Xdo("click " + std::to_string(button));
 }
 

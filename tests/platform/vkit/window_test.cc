@@ -4,7 +4,11 @@
 #include <X11/StringDefs.h>
 #include <X11/Xaw/SmeBSB.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "fixtures.h"
 #include "vkit/vtest.h"
@@ -165,4 +169,77 @@ TEST_F(MainWindow, CloseAndExitWaitForTheRunningCommand) {
         theApp->Settle();
     }
     EXPECT_TRUE(deleted2);
+}
+
+TEST_F(MainWindow, SecondLevelMenusOpenFromTheirHolder) {
+    // Release on the family entry opens its device menu beside it; a click on a device chooses it.
+    const Rect button = Centre(Geo(XtNameToWidget(win->ShellWidget(), "*m108")));
+    Xdo("mousemove --sync " + std::to_string(button.x) + " " + std::to_string(button.y) + " mousedown 1", 200);
+    auto entry = [&](int id) {
+        const std::string dump = vTest::Dump();
+        const size_t at = dump.find("menu id=" + std::to_string(id) + " ");
+        Rect r{0, 0, 0, 0};
+        if (at != std::string::npos)
+            std::sscanf(dump.c_str() + dump.find("geom=", at), "geom=%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
+        return r;
+    };
+    const Rect family = entry(163);
+    ASSERT_GT(family.w, 0);
+    Xdo("mousemove --sync " + std::to_string(family.x + family.w / 2) + " " + std::to_string(family.y + family.h / 2) +
+            " mouseup 1",
+        300);
+    Widget devices = win->menu->MenuShell("I2C Bus 8bit eeprom");
+    ASSERT_TRUE(devices);
+    EXPECT_TRUE(XtIsRealized(devices));
+    const Rect device = entry(176);
+    ASSERT_GT(device.w, 0);
+    EXPECT_GE(device.x, family.x + family.w - 2) << "the device menu opens beside its family";
+    Screenshot("device_menu");
+    ClickAt(device.x + device.w / 2, device.y + device.h / 2);
+    EXPECT_EQ(win->menus, std::vector<int>{176});
+}
+
+// Tests driven from outside ask for the state with SIGUSR1 and read the file named by VKIT_DUMP.
+TEST_F(MainWindow, StateDumpOnSignal) {
+    const char* path = std::getenv("VKIT_DUMP");
+    ASSERT_TRUE(path);
+    std::remove(path);
+    win->SetString(351, "    Size   256 Bytes     CRC  BEEFh      ");
+    win->SetValue(176, 1, Value);
+    std::raise(SIGUSR1);
+    vTest::Pump(50);
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find("window title=\"Kalmisto - Test\""), std::string::npos) << text;
+    EXPECT_NE(text.find("status id=351 name=s351"), std::string::npos);
+    EXPECT_NE(text.find("text=\"    Size   256 Bytes     CRC  BEEFh      \""), std::string::npos);
+    EXPECT_NE(text.find("menu id=176 name=m176 holder=0 sensitive=1 checked=1"), std::string::npos);
+    EXPECT_NE(text.find("control kind=10 id=343 name=c343"), std::string::npos);
+    std::remove(path);
+}
+
+// Ending the program from inside a running command waits for that command; then every window goes.
+TEST(Application, ExitWaitsForTheRunningCommand) {
+    bool deleted[2] = {false, false};
+    auto* a = new TestWindow("Kalmisto - A");
+    auto* b = new TestWindow("Kalmisto - B");
+    a->deleted = &deleted[0];
+    b->deleted = &deleted[1];
+    bool sawBoth = false;
+    a->onCommand = [&](int id) {
+        if (id != 32108) return;
+        theApp->Exit();
+        theApp->CheckEvents();
+        sawBoth = !deleted[0] && !deleted[1] && !a->IsShown() && !b->IsShown();
+    };
+    EXPECT_TRUE(vTest::Menu(*a, 32108));
+    EXPECT_TRUE(sawBoth);
+    theApp->Settle();
+    EXPECT_TRUE(deleted[0]);
+    EXPECT_TRUE(deleted[1]);
+    EXPECT_TRUE(theApp->Quitting());
+    EXPECT_EQ(theApp->WindowCount(), 0);
 }
