@@ -57,6 +57,27 @@ const char* kKeyTranslations =
     "<Key>Return: vkit-default()\n"
     "<Key>KP_Enter: vkit-default()\n"
     "<Key>Escape: vkit-cancel()\n";
+const char* kFieldTranslations =
+    "<Key>Return: vkit-default()\n"
+    "<Key>KP_Enter: vkit-default()\n"
+    "<Key>Escape: vkit-cancel()\n"
+    "<Key>Tab: vkit-next-field()\n"
+    "<Btn1Down>: vkit-focus-field() select-start()\n";
+
+Widget ShellOf(Widget w) {
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
+// There may be no window manager: the kit moves the keyboard between text fields itself.
+void FocusFieldAction(Widget w, XEvent*, String*, Cardinal*) {
+    if (Widget shell = ShellOf(w)) XtSetKeyboardFocus(shell, w);
+}
+
+void NextFieldAction(Widget w, XEvent*, String*, Cardinal*) {
+    if (vControlSet* set = SetOf(w))
+        if (Widget next = set->NextField(w)) XtSetKeyboardFocus(ShellOf(w), next);
+}
 
 std::string Name(const char* prefix, int id) { return prefix + std::to_string(id); }
 
@@ -79,6 +100,8 @@ void RegisterControlActions(XtAppContext context) {
     static XtActionsRec actions[] = {
         {const_cast<char*>("vkit-default"), DefaultAction},
         {const_cast<char*>("vkit-cancel"), CancelAction},
+        {const_cast<char*>("vkit-focus-field"), FocusFieldAction},
+        {const_cast<char*>("vkit-next-field"), NextFieldAction},
     };
     XtAppAddActions(context, actions, XtNumber(actions));
 }
@@ -227,7 +250,7 @@ void vControlSet::Create(int index) {
         XFontStruct* font = FontOf(c.widget);
         const int h = font->ascent + font->descent + 6;
         XtVaSetValues(c.widget, XtNwidth, chars * font->max_bounds.width + 10, XtNheight, h, nullptr);
-        XtOverrideTranslations(c.widget, XtParseTranslationTable(kKeyTranslations));
+        XtOverrideTranslations(c.widget, XtParseTranslationTable(kFieldTranslations));
         break;
     }
     case C_ComboBox: {
@@ -481,6 +504,15 @@ void vControlSet::SetMainMessage(const char* msg) {
 Widget vControlSet::WidgetOf(int id) const {
     const int i = Find(id);
     return i < 0 ? nullptr : controls_[i].widget;
+}
+
+Widget vControlSet::NextField(Widget current) const {
+    std::vector<Widget> fields;
+    for (const Control& c : controls_)
+        if (c.obj.kind == C_TextIn && !c.hidden && c.sensitive) fields.push_back(c.widget);
+    if (fields.empty()) return nullptr;
+    auto it = std::find(fields.begin(), fields.end(), current);
+    return it == fields.end() || ++it == fields.end() ? fields.front() : *it;
 }
 
 Widget vControlSet::FocusTarget() const {

@@ -40,6 +40,8 @@ public:
     bool SetItems(int id, const char* const* items);
     Widget WidgetOf(int id) const;
     Widget FocusTarget() const;
+    // The text field after this one (Tab), wrapping round.
+    Widget NextField(Widget current) const;
     const char* Text(int id) const;
     // Entries of a combo box or list as shown.
     std::vector<std::string> Items(int id) const;

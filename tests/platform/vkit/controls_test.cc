@@ -229,6 +229,26 @@ TEST_F(Controls, ModalDialogsEndWithTheIdThatClosedThem) {
     }
 }
 
+// Typing goes to the first text field; a click or Tab moves to another one; Return presses the default button.
+TEST_F(Controls, KeyboardReachesTheTextFields) {
+    RecordingDialog notes(win.get(), kNotesList, "Notiz");
+    notes.SetString(366, "24C02");
+    HookGuard hook([&](vModalDialog& d) {
+        Xdo("key End type --delay 20 X", 100);
+        const Rect second = Centre(Geo(d, 368));
+        ClickAt(second.x, second.y);
+        Xdo("type --delay 20 Hallo", 100);
+        Xdo("key Tab type --delay 20 Y", 100);
+        Xdo("key Return", 0);
+    });
+    EXPECT_EQ(notes.ShowModalDialog("Bemerkung eingeben"), M_OK);
+    char buf[90];
+    notes.GetTextIn(368, buf, 87);
+    EXPECT_STREQ(buf, "Hallo");
+    notes.GetTextIn(366, buf, 29);
+    EXPECT_STREQ(buf, "24C02XY");
+}
+
 TEST_F(Controls, DialogsAreCentredOverTheirParent) {
     RecordingDialog dlg(win.get(), kRetryList, "Fehler");
     HookGuard hook([&](vModalDialog& d) {

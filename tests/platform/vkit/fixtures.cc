@@ -169,6 +169,16 @@ CommandObject kRetryList[] = {
     {C_Button, 380, 0, " Ignorieren ", nullptr, 0, 1, 0, M_OK, 364, 0, nullptr},
     END,
 };
+CommandObject kNotesList[] = {
+    {C_Label, 364, 0, "X", nullptr, CA_MainMsg, 1, 0, 0, 0, 0, nullptr},
+    {C_Label, 365, 0, " Chip-Kennung", nullptr, 0, 1, 0, 0, 364, 0, nullptr},
+    {C_TextIn, 366, 0, "", nullptr, 0, 1, 0, 365, 364, 32, nullptr},
+    {C_Label, 367, 0, " Bemerkung", nullptr, 0, 1, 0, 0, 365, 0, nullptr},
+    {C_TextIn, 368, 0, "", nullptr, 0, 1, 0, 367, 365, 80, nullptr},
+    {C_Button, M_Cancel, 0, "  Abbruch ", nullptr, 0, 1, 0, 0, 367, 0, nullptr},
+    {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, M_Cancel, 367, 0, nullptr},
+    END,
+};
 CommandObject kFuseList[] = {
     {C_Label, 5000, 0, "Sicherheitsbits", nullptr, CA_MainMsg, 1, 0, 0, 0, 0, nullptr},
     {C_Frame, 5001, 0, "Lock", nullptr, 0, 1, 0, 0, 5000, 0, nullptr},

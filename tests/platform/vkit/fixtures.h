@@ -23,6 +23,7 @@ extern CommandObject kSetupList[];
 extern CommandObject kProgressList[];
 extern CommandObject kRetryList[];
 extern CommandObject kFuseList[];
+extern CommandObject kNotesList[];
 extern CommandObject kAboutList[];
 extern const char* kFamilies[];
 extern const char* kSubTypes[130];
