@@ -114,7 +114,7 @@ vControlSet::vControlSet(Widget form, vControlSink* sink, bool flowRight, bool e
 }
 
 vControlSet::~vControlSet() {
-    theApp->CancelDeferred(this);
+    if (theApp) theApp->CancelDeferred(this);
     Roots().erase(form_);
 }
 

@@ -14,9 +14,17 @@ vBaseWindow::vBaseWindow(const char* title, vBaseWindow* parent) : title_(title 
 
 vBaseWindow::~vBaseWindow() {
     if (shell_) {
+        XtRemoveCallback(shell_, XtNdestroyCallback, &vBaseWindow::ShellDestroyed, this);
         kit::ClearShellCloseHandler(shell_);
         XtDestroyWidget(shell_);
     }
+}
+
+// A dialog's shell goes with its parent's: a dialog object that outlives its window must not destroy it again.
+void vBaseWindow::ShellDestroyed(Widget w, XtPointer self, XtPointer) {
+    auto* win = static_cast<vBaseWindow*>(self);
+    kit::ClearShellCloseHandler(w);
+    if (win->shell_ == w) win->shell_ = nullptr;
 }
 
 void vBaseWindow::SetShellTitle(const char* title) {
@@ -25,6 +33,7 @@ void vBaseWindow::SetShellTitle(const char* title) {
 }
 
 void vBaseWindow::WatchStructure() {
+    XtAddCallback(shell_, XtNdestroyCallback, &vBaseWindow::ShellDestroyed, this);
     XtAddEventHandler(shell_, StructureNotifyMask, False, &vBaseWindow::StructureEvent, this);
 }
 

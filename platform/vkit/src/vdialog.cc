@@ -40,8 +40,8 @@ vDialog::vDialog(vBaseWindow* parent, const char* title)
 
 vDialog::~vDialog() {
     kit::UnregisterDumper(this);
-    theApp->CancelDeferred(this);
-    if (displayed_) XtPopdown(shell_);
+    if (theApp) theApp->CancelDeferred(this);
+    if (displayed_ && shell_) XtPopdown(shell_);
     controls_.reset();
 }
 
@@ -76,7 +76,7 @@ void vDialog::ShowDialog(const char* msg) {
 
 void vDialog::CloseDialog() {
     closed_ = true;
-    if (!displayed_) return;
+    if (!displayed_ || !shell_) return;
     displayed_ = false;
     XtPopdown(shell_);
     // Hand the keyboard back to the window the dialog belongs to.

@@ -40,7 +40,7 @@ vWindow::vWindow(const char* name, int width, int height) : vBaseWindow(name, nu
 
 vWindow::~vWindow() {
     kit::UnregisterDumper(this);
-    theApp->CancelDeferred(this);
+    if (theApp) theApp->CancelDeferred(this);
     for (vPane* p : panes_) {
         theApp->CancelDeferred(p);
         p->Detach();

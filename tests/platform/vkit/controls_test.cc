@@ -52,11 +52,6 @@ public:
     bool nestedDone = false;
 };
 
-struct HookGuard {
-    explicit HookGuard(vTest::ModalHook hook) { vTest::SetModalHook(std::move(hook)); }
-    ~HookGuard() { vTest::SetModalHook(nullptr); }
-};
-
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override { win = std::make_unique<TestWindow>(); }

@@ -19,11 +19,6 @@
 
 namespace {
 
-struct HookGuard {
-    explicit HookGuard(vTest::ModalHook hook) { vTest::SetModalHook(std::move(hook)); }
-    ~HookGuard() { vTest::SetModalHook(nullptr); }
-};
-
 class ProgressDialog : public vDialog {
 public:
     explicit ProgressDialog(vBaseWindow* parent) : vDialog(parent, "Status") { AddCommands(kProgressList); }

@@ -13,6 +13,7 @@
 #include "vkit/vdialog.h"
 #include "vkit/vicon.h"
 #include "vkit/vmenu.h"
+#include "vkit/vtest.h"
 #include "vkit/vwindow.h"
 
 extern MenuItem kTestMenu[];
@@ -73,6 +74,12 @@ public:
     std::vector<std::pair<unsigned, unsigned>> keys;
     std::function<void(int id)> onCommand;
     bool* deleted = nullptr;
+};
+
+// Answers modal dialogs while it lives.
+struct HookGuard {
+    explicit HookGuard(vTest::ModalHook hook) { vTest::SetModalHook(std::move(hook)); }
+    ~HookGuard() { vTest::SetModalHook(nullptr); }
 };
 
 // Position and outer size of a widget on the screen.

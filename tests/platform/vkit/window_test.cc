@@ -221,6 +221,18 @@ TEST_F(MainWindow, StateDumpOnSignal) {
     std::remove(path);
 }
 
+TEST(Application, DialogMayOutliveItsWindow) {
+    auto* w = new TestWindow("Kalmisto - Kurz");
+    auto* progress = new vDialog(w, "Status");
+    progress->AddCommands(kProgressList);
+    progress->ShowDialog("Lese...");
+    delete w;
+    vTest::Pump(20);
+    progress->CloseDialog();
+    delete progress;
+    SUCCEED();
+}
+
 // Ending the program from inside a running command waits for that command; then every window goes.
 TEST(Application, ExitWaitsForTheRunningCommand) {
     bool deleted[2] = {false, false};

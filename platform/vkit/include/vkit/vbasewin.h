@@ -28,13 +28,14 @@ public:
     bool IsMapped() const { return mapped_; }
 
 protected:
-    // Starts watching map and expose events of the shell.
+    // Starts watching the shell: mapping, and its destruction along with a parent.
     void WatchStructure();
 
     Widget shell_ = nullptr;
 
 private:
     static void StructureEvent(Widget, XtPointer self, XEvent* ev, Boolean*);
+    static void ShellDestroyed(Widget w, XtPointer self, XtPointer);
     std::string title_;
     vBaseWindow* parent_;
     bool mapped_ = false;
