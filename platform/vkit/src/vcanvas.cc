@@ -227,6 +227,8 @@ void vTextCanvasPane::Configured(int w, int h) {
     vCanvasPane::Configured(w, h);
 }
 
+void vTextCanvasPane::Sized(int w, int h) { Regrid(h / cellH_, w / cellW_); }
+
 void vTextCanvasPane::Regrid(int rows, int cols) {
     rows = std::max(0, rows);
     cols = std::max(0, cols);

@@ -37,6 +37,15 @@ protected:
 };
 }  // namespace
 
+// The window is shown inside its constructor, before the program has anything to draw: the size is known
+// then, without a ResizeText call into the unfinished window.
+TEST(CanvasStart, RowsKnownAtShowWithoutResizeText) {
+    TestWindow w("Kalmisto - Start");
+    EXPECT_GT(w.canvas->GetRows(), 10);
+    EXPECT_EQ(w.canvas->GetRows(), w.canvas->Height() / w.canvas->CellHeight());
+    EXPECT_TRUE(w.canvas->resized.empty());
+}
+
 TEST_F(Canvas, GridHoldsCharactersAndAttributes) {
     ASSERT_GT(c->GetRows(), 10);
     ASSERT_GT(c->GetCols(), 60);

@@ -44,7 +44,9 @@ protected:
     void Attach(vWindow* win, Widget parent) override;
     void Detach() override;
     bool Stretches() const override { return true; }
-    void Realized() override { Configured(Width(), Height()); }
+    // The program learns the first size from GetRows/GetCols; ResizeText only reports later changes.
+    void Realized() override { Sized(Width(), Height()); }
+    virtual void Sized(int, int) {}
     virtual void CanvasCreated() {}
     virtual void Exposed(int x, int y, int w, int h);
     virtual void Configured(int w, int h);
@@ -107,6 +109,7 @@ public:
 protected:
     void CanvasCreated() override;
     void Configured(int w, int h) override;
+    void Sized(int w, int h) override;
 
 private:
     struct Cell {
