@@ -48,6 +48,8 @@ std::string DumpAll();
 
 // Absolute position and size of a widget on the screen ("x y w h"), or zeros when not realized.
 std::string Geometry(Widget w);
+// The X window id of a realized widget as "0x..." (what xdotool takes), or "0".
+std::string WindowId(Widget w);
 // Escapes a Latin-1 text for one dump line.
 std::string Quote(const std::string& text);
 

@@ -129,6 +129,13 @@ std::string Geometry(Widget w) {
     return buf;
 }
 
+std::string WindowId(Widget w) {
+    if (!w || !XtIsRealized(w)) return "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(XtWindow(w)));
+    return buf;
+}
+
 std::string Quote(const std::string& text) {
     std::string out = "\"";
     for (unsigned char ch : text) {

@@ -4,6 +4,8 @@
 #include <X11/StringDefs.h>
 #include <X11/Xaw/XawInit.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "kitinternal.h"
@@ -47,6 +49,8 @@ int vApp::Init(int& argc, char** argv) {
         context_ = nullptr;
         return 0;
     }
+    // Programs started with vExecute must not inherit the connection to the X server.
+    fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
     XawInitializeWidgetSet();
     root_ = XtVaAppCreateShell(name_, "VKit", applicationShellWidgetClass, display_, XtNmappedWhenManaged, False,
                                XtNwidth, 1, XtNheight, 1, nullptr);

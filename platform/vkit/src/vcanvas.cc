@@ -253,7 +253,8 @@ void vTextCanvasPane::DrawAttrText(const char* text, int attr) {
     if (!text) return;
     const int start = curCol_;
     for (const char* p = text; *p; ++p, ++curCol_)
-        if (curRow_ < rows_ && curCol_ < cols_) grid_[curRow_ * cols_ + curCol_] = Cell{*p, static_cast<unsigned char>(attr)};
+        if (curRow_ < rows_ && curCol_ < cols_)
+            grid_[curRow_ * cols_ + curCol_] = Cell{*p, static_cast<unsigned char>(attr)};
     if (curRow_ < rows_ && start < cols_) PaintCells(curRow_, start, std::min(curCol_, cols_));
 }
 

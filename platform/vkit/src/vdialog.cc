@@ -32,9 +32,10 @@ vDialog::vDialog(vBaseWindow* parent, const char* title)
     // Closing the window counts as the cancel button.
     kit::SetShellCloseHandler(shell_, this, [this] { DialogCommand(M_Cancel, 0, C_Button); });
     kit::RegisterDumper(this, [this](std::string& out) {
-        out += "dialog title=" + kit::Quote(Title()) + " geom=" + kit::Geometry(shell_) +
-               " mapped=" + (IsMapped() ? "1" : "0") + "\n";
-        if (controls_) controls_->Dump(out);
+        out += "dialog title=" + kit::Quote(Title()) + " xid=" + kit::WindowId(shell_) +
+               " geom=" + kit::Geometry(shell_) + " mapped=" + (IsMapped() ? "1" : "0") + "\n";
+        if (controls_)
+            controls_->Dump(out);
     });
 }
 

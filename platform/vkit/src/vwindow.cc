@@ -32,9 +32,10 @@ vWindow::vWindow(const char* name, int width, int height) : vBaseWindow(name, nu
     kit::SetShellCloseHandler(shell_, this, [this] { CloseWin(); });
     theApp->AddWindow(this);
     kit::RegisterDumper(this, [this](std::string& out) {
-        out += "window title=" + kit::Quote(Title()) + " geom=" + kit::Geometry(shell_) +
-               " mapped=" + (Mapped() ? "1" : "0") + "\n";
-        for (vPane* p : panes_) p->Dump(out);
+        out += "window title=" + kit::Quote(Title()) + " xid=" + kit::WindowId(shell_) +
+               " geom=" + kit::Geometry(shell_) + " mapped=" + (Mapped() ? "1" : "0") + "\n";
+        for (vPane* p : panes_)
+            p->Dump(out);
     });
 }
 

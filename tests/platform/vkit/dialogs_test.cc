@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "controls.h"
+#include "fonts.h"
 #include "fixtures.h"
 #include "vkit/vfilesel.h"
 #include "vkit/vpsdc.h"
@@ -134,7 +135,10 @@ TEST_F(Dialogs, FileSelectionFiltersAndReturnsAbsolutePaths) {
         Screenshot("file_select");
         vTest::Press(d, M_OK);
     };
-    EXPECT_EQ(vFileSelect(win.get()).SelectFile("Datei mit Device-Inhalt \xF6" "ffnen", name, sizeof name, filters, index), 1);
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("Datei mit Device-Inhalt \xF6"
+                                                "ffnen",
+                                                name, sizeof name, filters, index),
+              1);
     EXPECT_EQ(std::string(name), dir + "/b.hex");
     EXPECT_EQ(index, 1);
 
@@ -205,15 +209,9 @@ TEST_F(Dialogs, IconsOnTheScreenMatchTheirData) {
     XImage* img = XGetImage(dpy, kTestIcon.Get(dpy), 0, 0, 20, 20, AllPlanes, ZPixmap);
     ASSERT_NE(img, nullptr);
     const std::vector<uint32_t> px = kTestIcon.Pixels();
-    Visual* v = DefaultVisual(dpy, DefaultScreen(dpy));
     int wrong = 0;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) {
-            const unsigned long p = XGetPixel(img, x, y);
-            const uint32_t rgb = static_cast<uint32_t>(((p & v->red_mask) >> 16) << 16 | ((p & v->green_mask) >> 8) << 8 |
-                                                       (p & v->blue_mask));
-            wrong += rgb != px[y * 20 + x];
-        }
+        for (int x = 0; x < 20; ++x) wrong += XGetPixel(img, x, y) != kit::Colour(dpy, px[y * 20 + x]);
     XDestroyImage(img);
     EXPECT_EQ(wrong, 0);
     EXPECT_NE(kTestIcon.Dimmed(dpy), kTestIcon.Get(dpy));

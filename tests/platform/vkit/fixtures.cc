@@ -18,7 +18,8 @@ const unsigned char* MakeIcon() {
     const unsigned char map[9] = {255, 255, 255, 200, 0, 0, 0, 150, 0};
     std::copy(map, map + 9, data.begin() + 1);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) data[10 + y * 20 + x] = (x == 0 || y == 0 || x == 19 || y == 19) ? 1 : x == y ? 2 : 0;
+        for (int x = 0; x < 20; ++x)
+            data[10 + y * 20 + x] = (x == 0 || y == 0 || x == 19 || y == 19) ? 1 : x == y ? 2 : 0;
     return data.data();
 }
 }  // namespace

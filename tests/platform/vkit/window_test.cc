@@ -74,7 +74,9 @@ TEST_F(MainWindow, KeysAndAccelerators) {
         {"Tab", {{9, 0}}, {}},
         {"Return", {{0x0D, 0}}, {}},
         {"KP_Enter", {{0x0D, 0}}, {}},
-        {"Home Up Down Prior Next End", {{0xFF50, 0}, {0xFF52, 0}, {0xFF54, 0}, {0xFF55, 0}, {0xFF56, 0}, {0xFF57, 0}}, {}},
+        {"Home Up Down Prior Next End",
+         {{0xFF50, 0}, {0xFF52, 0}, {0xFF54, 0}, {0xFF55, 0}, {0xFF56, 0}, {0xFF57, 0}},
+         {}},
         {"shift+a", {{'A', VKM_Shift}}, {}},
         {"Shift_L Control_L", {}, {}},
     };
@@ -213,7 +215,7 @@ TEST_F(MainWindow, StateDumpOnSignal) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    EXPECT_NE(text.find("window title=\"Kalmisto - Test\""), std::string::npos) << text;
+    EXPECT_NE(text.find("window title=\"Kalmisto - Test\" xid=0x"), std::string::npos) << text;
     EXPECT_NE(text.find("status id=351 name=s351"), std::string::npos);
     EXPECT_NE(text.find("text=\"    Size   256 Bytes     CRC  BEEFh      \""), std::string::npos);
     EXPECT_NE(text.find("menu id=176 name=m176 holder=0 sensitive=1 checked=1"), std::string::npos);
