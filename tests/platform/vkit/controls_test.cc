@@ -224,6 +224,39 @@ TEST_F(Controls, ModalDialogsEndWithTheIdThatClosedThem) {
     }
 }
 
+// The same controls used with the pointer, under the dialog's grab.
+TEST_F(Controls, PointerWorksCheckBoxesRadiosAndCombosInAModalDialog) {
+    RecordingDialog dlg(win.get(), kSetupList, "I/O-Port-Setup");
+    HookGuard hook([&](vModalDialog& d) {
+        const Rect box = Centre(Geo(d, 1023)), radio = Centre(Geo(d, 1005)), combo = Centre(Geo(d, 1014));
+        ClickAt(box.x, box.y);
+        ClickAt(radio.x, radio.y);
+        ClickAt(radio.x, radio.y);  // a second click leaves it chosen
+        Xdo("mousemove --sync " + std::to_string(combo.x) + " " + std::to_string(combo.y) + " mousedown 1", 200);
+        Widget menu = XtNameToWidget(d.ShellWidget(), "*c1014menu");
+        Widget entry = menu ? XtNameToWidget(menu, "i4") : nullptr;
+        ASSERT_TRUE(entry);
+        Position mx = 0, my = 0, ex = 0, ey = 0;
+        Dimension ew = 0, eh = 0;
+        XtVaGetValues(menu, XtNx, &mx, XtNy, &my, nullptr);
+        XtVaGetValues(entry, XtNx, &ex, XtNy, &ey, XtNwidth, &ew, XtNheight, &eh, nullptr);
+        Xdo("mousemove --sync " + std::to_string(mx + ex + ew / 2) + " " + std::to_string(my + ey + eh / 2) +
+                " mouseup 1",
+            200);
+        Xdo("key Return", 0);
+    });
+    EXPECT_EQ(dlg.ShowModalDialog(nullptr), M_OK);
+    EXPECT_EQ(dlg.GetValue(1023), 1);
+    EXPECT_EQ(dlg.GetValue(1005), 1);
+    EXPECT_EQ(dlg.GetValue(1004), 0);
+    EXPECT_EQ(dlg.GetValue(1014), 4);
+    EXPECT_EQ(dlg.seen, (std::vector<Command>{{1023, 1, C_CheckBox},
+                                              {1005, 1, C_RadioButton},
+                                              {1005, 1, C_RadioButton},
+                                              {1014, 4, C_ComboBox},
+                                              {M_OK, 0, C_Button}}));
+}
+
 // Typing goes to the first text field; a click or Tab moves to another one; Return presses the default button.
 TEST_F(Controls, KeyboardReachesTheTextFields) {
     RecordingDialog notes(win.get(), kNotesList, "Notiz");
