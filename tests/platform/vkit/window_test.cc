@@ -2,7 +2,9 @@
 // while a command is still running.
 #include <gtest/gtest.h>  // first: X11 defines names that GoogleTest uses
 #include <X11/StringDefs.h>
+#include <X11/Xatom.h>
 #include <X11/Xaw/SmeBSB.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -59,6 +61,17 @@ TEST_F(MainWindow, CheckMarksLabelsAndSensitivity) {
     String shown = nullptr;
     XtVaGetValues(XtNameToWidget(win->ShellWidget(), "*s351"), XtNlabel, &shown, nullptr);
     EXPECT_STREQ(shown, "    Size   128 Bytes     CRC  1A2Bh     *");
+}
+
+// Titles are Latin-1, as window managers and xdotool read a plain STRING title.
+TEST_F(MainWindow, TitleIsLatin1) {
+    win->SetTitle("Kalmisto - /tmp/Über.e2p");
+    vTest::Pump(20);
+    XTextProperty prop{};
+    ASSERT_TRUE(XGetWMName(theApp->XDisplay(), XtWindow(win->ShellWidget()), &prop));
+    EXPECT_EQ(prop.encoding, XA_STRING);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(prop.value), prop.nitems), "Kalmisto - /tmp/\xDC" "ber.e2p");
+    XFree(prop.value);
 }
 
 // Real key presses through the X server reach KeyIn; control codes with Ctrl run accelerators.
