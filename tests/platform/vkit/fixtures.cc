@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "vkit/vtest.h"
@@ -251,6 +252,16 @@ Rect Geo(Widget w) {
 Rect Geo(const vBaseWindow& win, int id) { return Geo(vTest::Find(win, id)); }
 
 Rect Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2, 0, 0}; }
+
+Rect DumpedGeometry(const std::string& dump, const std::string& key) {
+    Rect r{0, 0, 0, 0};
+    const size_t at = dump.find(key);
+    if (at != std::string::npos)
+        std::sscanf(dump.c_str() + dump.find("geom=", at), "geom=%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+Rect MenuEntry(int id) { return DumpedGeometry(vTest::Dump(), "menu id=" + std::to_string(id) + " "); }
 
 void Xdo(const std::string& args, int pumpMs) {
     XSync(theApp->XDisplay(), False);

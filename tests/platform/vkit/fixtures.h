@@ -89,6 +89,10 @@ struct Rect {
 Rect Geo(Widget w);
 Rect Geo(const vBaseWindow& win, int id);
 Rect Centre(const Rect& r);
+// The geometry on the first state-dump line after key (zeros when there is none).
+Rect DumpedGeometry(const std::string& dump, const std::string& key);
+// A menu entry's place on the screen, from the state dump (zeros unless its menu is up).
+Rect MenuEntry(int id);
 
 // Runs an xdotool command (the real X path: the server sees a user's input) and lets the kit handle it.
 void Xdo(const std::string& args, int pumpMs = 150);

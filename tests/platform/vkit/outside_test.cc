@@ -64,13 +64,6 @@ protected:
         }
         return {};
     }
-    static Rect GeomOf(const std::string& state, const std::string& key) {
-        Rect r{0, 0, 0, 0};
-        const size_t at = state.find(key);
-        if (at != std::string::npos)
-            std::sscanf(state.c_str() + state.find("geom=", at), "geom=%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
-        return r;
-    }
     static void Xdotool(const std::string& args) {
         ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -86,7 +79,7 @@ protected:
 TEST_F(Outside, ClickByDumpedGeometryAndQuitByMenu) {
     std::string state = State();
     ASSERT_NE(state.find("window title=\"Kalmisto - Demo\" xid=0x"), std::string::npos) << state;
-    const Rect button = GeomOf(state, "id=334 name=c334");
+    const Rect button = DumpedGeometry(state, "id=334 name=c334");
     ASSERT_GT(button.w, 0) << state;
     Xdotool("mousemove " + std::to_string(button.x + button.w / 2) + " " + std::to_string(button.y + button.h / 2) +
             " click 1");
@@ -94,10 +87,10 @@ TEST_F(Outside, ClickByDumpedGeometryAndQuitByMenu) {
     EXPECT_NE(state.find("text=\"    Size   128 Bytes     CRC  1234h      \""), std::string::npos) << state;
 
     // Datei -> Beenden: press on the menu, release on the item.
-    const Rect file = GeomOf(state, "menu id=32000 ");
+    const Rect file = DumpedGeometry(state, "menu id=32000 ");
     Xdotool("mousemove " + std::to_string(file.x + file.w / 2) + " " + std::to_string(file.y + file.h / 2) +
             " mousedown 1");
-    const Rect quit = GeomOf(State(), "menu id=32108 ");
+    const Rect quit = DumpedGeometry(State(), "menu id=32108 ");
     ASSERT_GT(quit.w, 0);
     Xdotool("mousemove " + std::to_string(quit.x + quit.w / 2) + " " + std::to_string(quit.y + quit.h / 2) +
             " mouseup 1");

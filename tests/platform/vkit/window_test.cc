@@ -113,13 +113,9 @@ TEST_F(MainWindow, MenusOpenWithThePointer) {
     // Press on the menu button, move to the item, release: as a user chooses from a pull-down menu.
     const Rect button = Centre(Geo(XtNameToWidget(win->ShellWidget(), "*m109")));
     Xdo("mousemove --sync " + std::to_string(button.x) + " " + std::to_string(button.y) + " mousedown 1", 200);
-    const std::string dump = vTest::Dump();
-    const size_t at = dump.find("menu id=110 ");
-    ASSERT_NE(at, std::string::npos);
-    int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(std::sscanf(dump.c_str() + dump.find("geom=", at), "geom=%d %d %d %d", &x, &y, &w, &h), 4);
-    ASSERT_GT(w, 0) << dump;
-    Xdo("mousemove --sync " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) + " mouseup 1", 200);
+    const Rect item = Centre(MenuEntry(110));
+    ASSERT_GT(item.x, 0) << vTest::Dump();
+    Xdo("mousemove --sync " + std::to_string(item.x) + " " + std::to_string(item.y) + " mouseup 1", 200);
     Screenshot("window_after_menu");
     EXPECT_EQ(win->menus, std::vector<int>{110});
 }
@@ -190,15 +186,7 @@ TEST_F(MainWindow, SecondLevelMenusOpenFromTheirHolder) {
     // Release on the family entry opens its device menu beside it; a click on a device chooses it.
     const Rect button = Centre(Geo(XtNameToWidget(win->ShellWidget(), "*m108")));
     Xdo("mousemove --sync " + std::to_string(button.x) + " " + std::to_string(button.y) + " mousedown 1", 200);
-    auto entry = [&](int id) {
-        const std::string dump = vTest::Dump();
-        const size_t at = dump.find("menu id=" + std::to_string(id) + " ");
-        Rect r{0, 0, 0, 0};
-        if (at != std::string::npos)
-            std::sscanf(dump.c_str() + dump.find("geom=", at), "geom=%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
-        return r;
-    };
-    const Rect family = entry(163);
+    const Rect family = MenuEntry(163);
     ASSERT_GT(family.w, 0);
     Xdo("mousemove --sync " + std::to_string(family.x + family.w / 2) + " " + std::to_string(family.y + family.h / 2) +
             " mouseup 1",
@@ -206,7 +194,7 @@ TEST_F(MainWindow, SecondLevelMenusOpenFromTheirHolder) {
     Widget devices = win->menu->MenuShell("I2C Bus 8bit eeprom");
     ASSERT_TRUE(devices);
     EXPECT_TRUE(XtIsRealized(devices));
-    const Rect device = entry(176);
+    const Rect device = MenuEntry(176);
     ASSERT_GT(device.w, 0);
     EXPECT_GE(device.x, family.x + family.w - 2) << "the device menu opens beside its family";
     Screenshot("device_menu");
