@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned kIgnoredMods = VKM_Shift | VKM_CapsLock | VKM_Ctrl | 0x10;
 }
 
-vMenuPane::vMenuPane(const MenuItem* menu) : vPane(P_Menu), source_(menu) { AddItems(menu, -1); }
+vMenuPane::vMenuPane(const MenuItem* menu) : vPane(P_Menu) { AddItems(menu, -1); }
 
 vMenuPane::~vMenuPane() = default;
 
@@ -44,7 +44,7 @@ void vMenuPane::Attach(vWindow* win, Widget parent) {
     window_ = win;
     widget_ = XtVaCreateManagedWidget("menubar", boxWidgetClass, parent, XtNorientation, XtorientHorizontal,
                                       XtNborderWidth, 0, XtNhSpace, 2, XtNvSpace, 1, nullptr);
-    for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) CreateWidgets(i, nullptr);
+    for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) CreateWidgets(i);
 }
 
 void vMenuPane::Detach() {
@@ -52,7 +52,7 @@ void vMenuPane::Detach() {
     vPane::Detach();
 }
 
-void vMenuPane::CreateWidgets(int index, Widget) {
+void vMenuPane::CreateWidgets(int index) {
     Node& n = nodes_[index];
     const std::string name = "m" + std::to_string(n.id);
     const std::string menuName = "menu" + std::to_string(index);

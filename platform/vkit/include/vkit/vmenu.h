@@ -21,7 +21,7 @@ public:
     bool IsSensitive(int id) const;
     std::string Label(int id) const;
     void Dump(std::string& out) const override;
-    // The popup menu of a top menu or submenu holder (by its position in the bar, or the holder's label).
+    // The popup menu of a top menu or submenu holder, by its label (without the mnemonic marker).
     Widget MenuShell(const char* label) const;
 
 protected:
@@ -51,13 +51,12 @@ private:
         int node;
     };
     void AddItems(const MenuItem* items, int parent);
-    void CreateWidgets(int node, Widget menuParent);
+    void CreateWidgets(int node);
     void Apply(int node);
     bool PathSensitive(int node) const;
     static void EntryChosen(Widget, XtPointer client, XtPointer);
     void OpenSubmenu(int node);
 
-    const MenuItem* source_;
     std::vector<Node> nodes_;
     std::vector<std::unique_ptr<Client>> clients_;
 };
