@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,25 @@ std::string WineSession::AppDataDir() const {
   const passwd* pw = getpwuid(getuid());
   std::string user = pw ? pw->pw_name : "root";
   return prefix_ + "/drive_c/users/" + user + "/AppData/Roaming";
+}
+
+bool WineSession::MapComPort(const std::string& com, const std::string& device) {
+  fs::path reg = fs::path(dir_) / "ports.reg";
+  std::ofstream(reg) << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n\"" << com << "\"=\"" << device
+                     << "\"\r\n";
+  Result set = Run({"regedit", "/S", WinPath(reg.string())}, std::chrono::minutes(1));
+  // Wine links its devices when its services start: stop them, start them again with the key set.
+  StopServer(prefix_);
+  Result again = Run({"cmd", "/c", "exit"}, std::chrono::minutes(1));
+  std::string lower = com;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::error_code ec;
+  fs::path link = fs::read_symlink(fs::path(prefix_) / "dosdevices" / lower, ec);
+  if (!set.finished || !again.finished || ec || link != device) {
+    error_ = com + " of the Wine prefix does not lead to " + device + " but to '" + link.string() + "'";
+    return false;
+  }
+  return true;
 }
 
 pid_t WineSession::Start(const std::vector<std::string>& args, const SpawnOptions& options) {
