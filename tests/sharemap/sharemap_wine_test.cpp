@@ -115,6 +115,13 @@ TEST_F(SharemapWine, WithoutSettingsItMapsTheDefaultSharesAsTheLoggedOnUser) {
   ExpectMapping(session.Log(), 0, "server", kDefaultTable, "-", "-");
 }
 
+TEST_F(SharemapWine, APasswordWrittenInTheClearIsNotUsed) {
+  session.WriteSettings("[NormalLogin]\nUser=schueler\nPassword=geheim\n");
+  session.StartSharemap();
+  // Only a protected password counts; the network takes the logged-on user's in its place.
+  ExpectMapping(session.Log(), 0, "server", kDefaultTable, "schueler", "-");
+}
+
 TEST_F(SharemapWine, TrayClickShowsTheWindowAndCloseOrMinimiseHideIt) {
   pid_t pid = session.StartSharemap();
   const std::vector<std::vector<std::string>> hiders = {{"syscommand", "minimize"}, {"syscommand", "close"}, {"close"}};

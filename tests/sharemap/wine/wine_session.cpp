@@ -19,8 +19,6 @@ namespace labwine {
 
 namespace {
 
-std::chrono::milliseconds templateTime{0};
-
 // Every prefix runs its programs in an 800x600 virtual desktop with a taskbar, so that tray icons show
 // under a bare Xvfb.
 const char kDesktopRegistry[] =
@@ -43,6 +41,19 @@ void StopServer(const std::string& prefix) {
   Run({LAB_WINESERVER, "-w"}, env, std::chrono::seconds(20));
 }
 
+// One template per Wine version: clones share its files by hard links, so Wine must never find it out
+// of date and rewrite its system files in place.
+fs::path TemplatePath() {
+  static const fs::path path = [] {
+    std::string version = Run({LAB_WINE_LOADER, "--version"}, {}, std::chrono::seconds(20)).out;
+    std::string name = "template-";
+    for (char c : version)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') name += c;
+    return fs::path(LAB_WINE_TEMPLATE_DIR) / name;
+  }();
+  return path;
+}
+
 // Makes the template under a lock, so parallel tests make it once and the others wait for it.
 bool EnsureTemplate(const std::string& display, std::string& error) {
   fs::path base = LAB_WINE_TEMPLATE_DIR;
@@ -53,7 +64,7 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
     return false;
   }
   bool ok = true;
-  fs::path done = base / "template";
+  fs::path done = TemplatePath();
   if (!fs::exists(done / "system.reg")) {
     auto start = std::chrono::steady_clock::now();
     fs::path work = base / "template.new";
@@ -70,8 +81,8 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
     } else {
       fs::remove_all(done);
       fs::rename(work, done);
-      templateTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      std::fprintf(stderr, "wine: first-time prefix made in %.1f s\n", templateTime.count() / 1000.0);
+      auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::fprintf(stderr, "wine: first-time prefix made in %.1f s\n", took.count() / 1000.0);
     }
   }
   close(lock);
@@ -79,8 +90,6 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
 }
 
 }  // namespace
-
-std::chrono::milliseconds TemplateCreationTime() { return templateTime; }
 
 WineSession::WineSession() {
   char tmpl[] = "/tmp/lab-wine.XXXXXX";
@@ -126,7 +135,7 @@ bool WineSession::StartX() {
 }
 
 bool WineSession::ClonePrefix() {
-  fs::path from = fs::path(LAB_WINE_TEMPLATE_DIR) / "template";
+  fs::path from = TemplatePath();
   // Hard links for the system folder (Wine only reads it); the registry files are rewritten, so they are
   // copied, and so is the user's folder.
   Result cp = labwine::Run({"cp", "-al", from.string(), prefix_}, {}, std::chrono::minutes(1));

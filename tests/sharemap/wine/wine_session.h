@@ -65,7 +65,4 @@ class WineSession {
   std::vector<pid_t> started_;
 };
 
-// Time the first-time prefix took in this process, or zero when it was already there.
-std::chrono::milliseconds TemplateCreationTime();
-
 }  // namespace labwine
