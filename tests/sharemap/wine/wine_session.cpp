@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,11 +108,27 @@ WineSession::WineSession() {
 }
 
 WineSession::~WineSession() {
-  if (fs::exists(prefix_)) StopServer(prefix_);
+  std::error_code ec;
+  if (fs::exists(prefix_)) {
+    StopServer(prefix_);
+    fs::remove_all(ServerDir(), ec);
+  }
   for (pid_t pid : started_) Stop(pid);
   Stop(xvfb_);
-  std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+// The wineserver keeps its socket and lock in a folder of its own under /tmp, named by the prefix's
+// device and inode; the file "wineserver" of the prefix names the folder above it.
+fs::path WineSession::ServerDir() const {
+  struct stat st {};
+  std::string parent;
+  std::ifstream(fs::path(prefix_) / "wineserver") >> parent;
+  if (parent.empty() || parent.find('/') != std::string::npos || stat(prefix_.c_str(), &st) != 0) return {};
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return fs::path("/tmp") / parent / name;
 }
 
 bool WineSession::StartX() {

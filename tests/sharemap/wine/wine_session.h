@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class WineSession {
  private:
   bool StartX();
   bool ClonePrefix();
+  std::filesystem::path ServerDir() const;
 
   bool ok_ = false;
   std::string error_;
