@@ -20,13 +20,12 @@ function(lab_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  string(REPLACE ";" "\\;" labels "${T_LABELS}")
-  set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+  set(props "LABELS \"${T_LABELS}\" TIMEOUT ${T_TIMEOUT}")
   if(T_GUI)
-    list(APPEND props RESOURCE_LOCK xdisplay)
+    string(APPEND props " RESOURCE_LOCK xdisplay")
   endif()
   if(T_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
+    string(APPEND props " RUN_SERIAL TRUE")
   endif()
   # Where the programs, the sources and the build tree are, for tests that start programs or read fixtures.
   target_compile_definitions(${name} PRIVATE
@@ -36,6 +35,11 @@ function(lab_add_gtest name)
     LAB_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+    DISCOVERY_TIMEOUT 60)
+  # The discovered tests get their properties from a script that ctest reads right after the discovery's own:
+  # properties handed to the discovery lose every list (a second label would turn into a property name).
+  set(props_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_script}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_script})
 endfunction()
