@@ -70,13 +70,9 @@ void CFlashmem::readFromIHEX(char* filename, Communicate* window) {
   }
   std::fclose(file);
   // A bad line must not pass for the end of the file: the image would be cut short unnoticed.
-  if (n == kHexMalformed) {
-    window->AppendLog(std::string(text::kBadRecord1) + std::to_string(lineno) + text::kBadRecord2 + filename +
-                      text::kBadRecord3);
-    error = 1;
-  } else if (n == kHexChecksum) {
-    window->AppendLog(std::string(text::kBadChecksum1) + std::to_string(lineno) + text::kBadChecksum2 +
-                      filename + text::kBadChecksum3);
+  if (n == kHexMalformed || n == kHexChecksum) {
+    window->AppendLog(std::string(n == kHexMalformed ? text::kBadRecord : text::kBadChecksum) +
+                      std::to_string(lineno) + text::kOfFile + filename + text::kBangEnd);
     error = 1;
   }
 }

@@ -8,12 +8,10 @@ namespace pagewright_text {
 constexpr const char* kCannotOpen1 = "Die Datei ";
 constexpr const char* kCannotOpen2 = " kann nicht ge\xf6" "ffnet werden !\n\n";
 constexpr const char* kPageAddress = "Adresse der Seite: ";
-constexpr const char* kBadRecord1 = "Fehler: Die Zeile ";
-constexpr const char* kBadRecord2 = " der Datei ";
-constexpr const char* kBadRecord3 = " ist kein g\xfcltiger Datensatz !\n\n";
-constexpr const char* kBadChecksum1 = "Fehler: Falsche Pr\xfc" "fsumme in Zeile ";
-constexpr const char* kBadChecksum2 = " der Datei ";
-constexpr const char* kBadChecksum3 = " !\n\n";
+constexpr const char* kBadRecord = "Fehler: Ung\xfcltiger Datensatz in Zeile ";
+constexpr const char* kBadChecksum = "Fehler: Falsche Pr\xfc" "fsumme in Zeile ";
+constexpr const char* kOfFile = " der Datei ";
+constexpr const char* kBangEnd = " !\n\n";
 
 // Searching the board.
 constexpr const char* kOpenFailed = "Warnung: Das USB-Ger\xe4t kann nicht ge\xf6" "ffnet werden: ";
