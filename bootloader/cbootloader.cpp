@@ -9,6 +9,7 @@
 #include "cpage.h"
 #include "pagewright_settings.h"
 #include "pagewright_texts.h"
+#include "usb_string_text.h"
 
 namespace text = pagewright_text;
 
@@ -42,21 +43,11 @@ int ConvertToDec(char* text, int type) {
 }
 
 int usbGetStringAscii(usb_dev_handle* dev, int index, int langid, char* buf, int buflen) {
-  // Zeroed, so a reply shorter than the header reads as "not a string descriptor".
-  char buffer[256] = {};
-  int rval = usb_control_msg(dev, USB_ENDPOINT_IN, USB_REQ_GET_DESCRIPTOR, (USB_DT_STRING << 8) + index,
-                             langid, buffer, sizeof buffer, kStringTimeout);
+  unsigned char buffer[256];
+  const int rval = usb_control_msg(dev, USB_ENDPOINT_IN, USB_REQ_GET_DESCRIPTOR, (USB_DT_STRING << 8) + index,
+                                   langid, reinterpret_cast<char*>(buffer), sizeof buffer, kStringTimeout);
   if (rval < 0) return rval;
-  if (buflen < 1) return 0;
-  buf[0] = 0;
-  if (static_cast<unsigned char>(buffer[1]) != USB_DT_STRING) return 0;
-  if (static_cast<unsigned char>(buffer[0]) < rval) rval = static_cast<unsigned char>(buffer[0]);
-  const int units = rval / 2;
-  int n = 0;
-  for (int i = 1; i < units && n < buflen - 1; ++i)
-    buf[n++] = buffer[2 * i + 1] ? '?' : buffer[2 * i];
-  buf[n] = 0;
-  return n;
+  return UsbStringText(buffer, rval, buf, buflen);
 }
 
 CBootloader::CBootloader(Communicate* window) {

@@ -3,10 +3,9 @@
 #include <fstream>
 #include <random>
 
-#include <wx/app.h>
 #include <wx/button.h>
-#include <wx/utils.h>
 
+#include "gui_screenshot.h"
 #include "pagewright_fixture.h"
 
 namespace {
@@ -107,17 +106,7 @@ TEST_F(WindowFlowTest, Screenshot) {
   Bus(BootBoard(64));
   window->Show();
   window->LoadFile(WriteFile("demo.hex", ":100000000C9434000C943E000C943E000C943E0082\n:00000001FF\n"));
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(20);
-  }
-  const wxRect r = window->GetScreenRect();
-  const std::string out = std::string(LAB_BUILD_DIR) + "/test-output";
-  const std::string shot = out + "/pagewright.png";
-  const std::string cmd = "mkdir -p " + out + " && import -window root -crop " + std::to_string(r.width) + "x" +
-                          std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " " + shot;
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::printf("screenshot: %s\n", shot.c_str());
+  EXPECT_NE(SaveScreenshot(window, "pagewright"), "");
 }
 
 }  // namespace
