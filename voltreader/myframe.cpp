@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/radiobut.h>
+#include <wx/region.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
@@ -138,6 +139,16 @@ void MyFrame::OnStopClick(wxCommandEvent&) {
 }
 
 void MyFrame::OnMeasureTimer(wxTimerEvent&) {
+  // A measuring tick takes longer than the period. GTK would then run tick after tick and
+  // starve its own repainting; so, as with the Windows timer, the next tick is due only a
+  // period after this one has ended.
+  const bool running = timer->IsRunning();
+  timer->Stop();
+  MeasureTick();
+  if (running) timer->Start(100);
+}
+
+void MyFrame::MeasureTick() {
   const bool measuring = stopButton->IsEnabled();
   if (!ConnectBoard()) {
     if (measuring) {
@@ -146,6 +157,7 @@ void MyFrame::OnMeasureTimer(wxTimerEvent&) {
       valueField->SetValue("          Olimexino-Board\n           nicht gefunden!");
     }
     SetStatusText("Olimexino-Board nicht gefunden !");
+    ShowNow();
     return;
   }
   if (measuring) {
@@ -161,6 +173,9 @@ void MyFrame::OnMeasureTimer(wxTimerEvent&) {
       valueField->WriteText(Printf("        %0.0f", traceValue * 1023.0f));
       rawRadio->SetValue(true);
     }
+    // Pending repaints first: the frame's paint fills the plot black, and it must not come
+    // after the step is drawn.
+    ShowNow();
     {
       wxMemoryDC dc(bitmap);
       PixelExact(dc);
@@ -170,7 +185,10 @@ void MyFrame::OnMeasureTimer(wxTimerEvent&) {
     RedrawPlot();
   }
   SetStatusText("Olimexino-Board gefunden !");
+  ShowNow();
 }
+
+void MyFrame::ShowNow() { Update(); }
 
 void MyFrame::DrawTraceStep(wxDC& dc) {
   const int c = traceColumn;
@@ -196,6 +214,12 @@ void MyFrame::DrawTraceStep(wxDC& dc) {
 
 void MyFrame::RedrawPlot() {
   wxClientDC dc(this);
+  // GTK draws the controls into the frame's own surface: leave them out, as Windows does for
+  // child windows, or the bitmap would cover them until their next repaint.
+  wxRegion visible(wxRect(wxPoint(0, 0), GetClientSize()));
+  for (const wxWindow* child : GetChildren())
+    if (child->IsShown() && !child->IsTopLevel() && child != GetStatusBar()) visible.Subtract(child->GetRect());
+  dc.SetDeviceClippingRegion(visible);
   RefreshBitmap();
   dc.DrawBitmap(bitmap, 0, 0, false);
 }

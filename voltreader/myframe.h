@@ -24,12 +24,15 @@ class MyFrame : public wxFrame {
 
  protected:
   void OnMeasureTimer(wxTimerEvent& event);
+  void MeasureTick();
   void OnStartClick(wxCommandEvent& event);
   void OnStopClick(wxCommandEvent& event);
   void OnPaintFrame(wxPaintEvent& event);
   void OnCloseFrame(wxCloseEvent& event);
   void RedrawPlot();
   void RefreshBitmap();
+  // Repaints what the tick changed and flushes the drawing to the display at once.
+  void ShowNow();
   // One step of the trace into the off-screen bitmap.
   void DrawTraceStep(wxDC& dc);
 

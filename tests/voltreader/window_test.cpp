@@ -71,6 +71,9 @@ TEST_F(WindowTest, StartsIdleWithTheTimerRunningAndAnEmptyPlot) {
   EXPECT_TRUE(fresh->timer->IsRunning());
   EXPECT_EQ(fresh->timer->GetInterval(), 100);
   EXPECT_FALSE(fresh->timer->IsOneShot());
+  fresh->Tick();  // the timer goes on after a tick
+  EXPECT_TRUE(fresh->timer->IsRunning());
+  EXPECT_EQ(fresh->timer->GetInterval(), 100);
   EXPECT_EQ(fresh->GetTitle(), "voltreader");
   EXPECT_EQ(fresh->GetMinSize(), wxSize(300, 330));
   EXPECT_EQ(fresh->GetMaxSize(), wxSize(300, 330));
