@@ -1,10 +1,6 @@
 #include "olimexino_usb.h"
 
-#if __has_include(<windows.h>)
 #include <windows.h>
-#else
-#include "win32_dynload.h"
-#endif
 
 #include <cstdio>
 

@@ -2,6 +2,8 @@
 // GetProcAddress and FreeLibrary over dlopen/dlsym/dlclose, and Sleep.
 #pragma once
 
+#include "win32_types.h"
+
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
@@ -10,7 +12,7 @@ typedef void (*FARPROC)();
 
 // A name without a slash is searched the way the system's loader searches shared libraries
 // (its cache and library directories), never in the working directory; a path is taken as is.
-HMODULE LoadLibraryA(const char* name);
-FARPROC GetProcAddress(HMODULE module, const char* name);
-int FreeLibrary(HMODULE module);
-void Sleep(unsigned int milliseconds);
+HMODULE WINAPI LoadLibraryA(LPCSTR name);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+BOOL WINAPI FreeLibrary(HMODULE module);
+void WINAPI Sleep(DWORD milliseconds);
