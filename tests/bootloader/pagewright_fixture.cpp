@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 void PagewrightTest::SetUp() {
@@ -17,6 +18,7 @@ void PagewrightTest::SetUp() {
 
 void PagewrightTest::TearDown() {
   window->Destroy();
+  wxTheApp->ProcessIdle();  // frames are deleted at idle time; the board link goes with it
   std::system(("rm -rf '" + scratch + "'").c_str());
 }
 

@@ -59,7 +59,7 @@ class WindowTest : public FakeBusTest {
   }
   void TearDown() override {
     frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();  // frames are deleted at idle time
     DisconnectBoard();
     FakeBusTest::TearDown();
   }
@@ -89,7 +89,7 @@ TEST_F(WindowTest, StartsIdleWithTheTimerRunningAndAnEmptyPlot) {
             wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetAsString(wxC2S_HTML_SYNTAX).utf8_str().data());
   wxCloseEvent close(wxEVT_CLOSE_WINDOW);
   fresh->ProcessWindowEvent(close);  // stops the timer and destroys the frame
-  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
 }
 
 TEST_F(WindowTest, StatusBarTellsOnEveryTickWhetherTheBoardIsThere) {
