@@ -184,6 +184,22 @@ TEST_F(WindowTest, SweepWrapsAfter244StepsAndStopKeepsTheColumn) {
   EXPECT_EQ(traceColumn, 1);
 }
 
+// What the window shows: the tick copies the bitmap in, a repaint fills the plot black.
+TEST_F(WindowTest, RepaintShowsABlackPlotUntilTheNextTick) {
+  Bus(Olimexino("0"));
+  frame->Show();
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+  frame->Click(frame->startButton);
+  for (int i = 0; i < 3; ++i) frame->Tick();
+  const wxPoint onTrace = frame->ClientToScreen(wxPoint(kPlotX + 1, TraceY(0)));
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "FF0000");
+  frame->Refresh();
+  frame->Update();
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "000000");
+  frame->Tick();
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "FF0000");
+}
+
 TEST_F(WindowTest, Screenshot) {
   Bus(Olimexino("0 100 200 300 400 500 600 700 800 900 1000 1023 900 700 500 300 100 0 512"));
   frame->Show();
