@@ -1,5 +1,7 @@
 #include "gui_screenshot.h"
 
+#include "test_shell.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,11 +28,5 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name) {
 std::string ScreenPixel(int x, int y) {
   const std::string command = "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
                               " -depth 8 -format '%[hex:p{0,0}]' info:- 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[64];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
+  return CommandOutput(command);
 }

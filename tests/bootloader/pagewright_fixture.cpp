@@ -9,9 +9,7 @@
 #include <wx/textctrl.h>
 
 void PagewrightTest::SetUp() {
-  char dir[] = "/tmp/pagewright-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  scratch = dir;
+  ASSERT_FALSE(scratch.empty());
   Bus("");
   window = new Communicate("pagewright");
 }
@@ -19,7 +17,6 @@ void PagewrightTest::SetUp() {
 void PagewrightTest::TearDown() {
   window->Destroy();
   wxTheApp->ProcessIdle();  // frames are deleted at idle time; the board link goes with it
-  std::system(("rm -rf '" + scratch + "'").c_str());
 }
 
 std::string PagewrightTest::Log() const { return std::string(window->GetLog()->GetValue().utf8_str()); }

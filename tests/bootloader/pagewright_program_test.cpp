@@ -44,15 +44,7 @@ bool WaitFor(const std::string& log, int request, size_t count = 1) {
 
 class PagewrightProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/pagewright-program-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    scratch = dir;
-  }
-  void TearDown() override {
-    program.Stop();
-    std::system(("rm -rf '" + scratch + "'").c_str());
-  }
+  void TearDown() override { program.Stop(); }  // before its folder goes
   void Start(const std::string& scenario) {
     std::ofstream(scratch + "/bus") << scenario;
     ASSERT_TRUE(program.Start("pagewright",
@@ -68,7 +60,9 @@ class PagewrightProgram : public testing::Test {
     std::system("xdotool key ctrl+l && sleep 0.3 && xdotool key ctrl+v && sleep 0.3 && xdotool key Return");
   }
 
-  std::string scratch, log;
+  ScratchDir folder{"pagewright-program"};
+  const std::string scratch = folder.path();
+  std::string log;
   ProgramRunner program;
 };
 

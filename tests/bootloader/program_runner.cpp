@@ -13,16 +13,6 @@
 
 extern char** environ;
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
     if (done()) return true;

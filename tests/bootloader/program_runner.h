@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "test_shell.h"
+
 class ProgramRunner {
  public:
   ~ProgramRunner();
@@ -28,7 +30,5 @@ class ProgramRunner {
   int x_ = 0, y_ = 0;
 };
 
-// Standard output of a shell command.
-std::string CommandOutput(const std::string& command);
 // Polls until done() holds, for up to timeoutMs.
 bool WaitUntil(int timeoutMs, const std::function<bool()>& done);

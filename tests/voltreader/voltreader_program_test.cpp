@@ -30,21 +30,14 @@ int CountLines(const std::string& path, const std::string& call) {
 
 class VoltreaderProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/voltreader-program-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    scratch = dir;
-  }
-  void TearDown() override {
-    program.Stop();
-    std::system(("rm -rf '" + scratch + "'").c_str());
-  }
+  void TearDown() override { program.Stop(); }  // before its folder goes
   // Replaced in one step, so the program never reads half a file.
   void Bus(const std::string& scenario) {
     std::ofstream(scratch + "/bus.new") << scenario;
     std::rename((scratch + "/bus.new").c_str(), (scratch + "/bus").c_str());
   }
-  std::string scratch;
+  ScratchDir folder{"voltreader-program"};
+  const std::string scratch = folder.path();
   ProgramRunner program;
 };
 

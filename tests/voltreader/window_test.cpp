@@ -63,6 +63,12 @@ class WindowTest : public FakeBusTest {
     DisconnectBoard();
     FakeBusTest::TearDown();
   }
+  // Shown on the display and measuring.
+  void ShowAndStart() {
+    frame->Show();
+    for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+    frame->Click(frame->startButton);
+  }
   TestFrame* frame = nullptr;
 };
 
@@ -187,9 +193,7 @@ TEST_F(WindowTest, SweepWrapsAfter244StepsAndStopKeepsTheColumn) {
 // What the window shows: the tick copies the bitmap in, a repaint fills the plot black.
 TEST_F(WindowTest, RepaintShowsABlackPlotUntilTheNextTick) {
   Bus(Olimexino("0"));
-  frame->Show();
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-  frame->Click(frame->startButton);
+  ShowAndStart();
   for (int i = 0; i < 3; ++i) frame->Tick();
   const wxPoint onTrace = frame->ClientToScreen(wxPoint(kPlotX + 1, TraceY(0)));
   EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "FF0000");
@@ -202,9 +206,7 @@ TEST_F(WindowTest, RepaintShowsABlackPlotUntilTheNextTick) {
 
 TEST_F(WindowTest, Screenshot) {
   Bus(Olimexino("0 100 200 300 400 500 600 700 800 900 1000 1023 900 700 500 300 100 0 512"));
-  frame->Show();
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-  frame->Click(frame->startButton);
+  ShowAndStart();
   for (int i = 0; i < 19; ++i) frame->Tick();
   EXPECT_NE(SaveScreenshot(frame, "voltreader"), "");
 }
