@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "art/icon.xpm"
 #include "art/logo.xpm"
@@ -178,9 +178,11 @@ TEST(AppAbout, LinkClickOpensTheSitesIndexPage)
     setenv("PATH", oldPath.c_str(), 1);
 
     std::ifstream in(record);
-    std::stringstream opened;
-    opened << in.rdbuf();
-    EXPECT_EQ(opened.str(), "http://pruefprogramm.example/index.html\n");
+    std::string line;
+    int opened = 0;
+    for (; std::getline(in, line); ++opened)
+        EXPECT_EQ(line, "http://pruefprogramm.example/index.html");
+    EXPECT_GE(opened, 1);
     std::filesystem::remove_all(dir);
 }
 

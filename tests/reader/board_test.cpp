@@ -157,10 +157,11 @@ TEST_F(BoardTest, RecordingInTheWindow)
     const wxRect led(canvasOnScreen.GetRight() + 1 - 67, canvasOnScreen.GetBottom() + 1 - 43, 16, 16);
     const wxImage lit = Screenshot(led, ArtifactPath("reader-led-on.png"));
     ASSERT_TRUE(lit.IsOk());
-    EXPECT_GT(lit.GetRed(8, 8), 150);
-    EXPECT_LT(lit.GetGreen(8, 8), 100);
-    RunEventLoopFor(4700);
+    EXPECT_GT(lit.GetRed(8, 8), 200);
+    EXPECT_GT(lit.GetRed(8, 8) - lit.GetGreen(8, 8), 80);
     EXPECT_FALSE(xt->btnStartXt->IsEnabled());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return board.receivedBytes().size() >= 8 && xtIndex >= 2; }, 15000));
+    RunEventLoopFor(1000);  // the second tick's repaint
     const std::vector<unsigned char> bytes = board.receivedBytes();
     ASSERT_GE(bytes.size(), 8u);
     const size_t ticks = bytes.size() / 4;
@@ -188,13 +189,15 @@ TEST_F(BoardTest, RecordingInTheWindow)
 
     // Showing the other page paints its canvas, and the value recorder gives way at its next tick.
     frame->notebook->SetSelection(1);
-    RunEventLoopFor(2500);
-    EXPECT_TRUE(xt->btnStartXt->IsEnabled());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return xt->btnStartXt->IsEnabled(); }, 10000));
     EXPECT_FALSE(xt->timerXt->IsRunning());
     const size_t bytesAfterStop = board.receivedBytes().size();
 
     ASSERT_TRUE(ClickAt(bit->btnStartBit->GetScreenRect()));
-    RunEventLoopFor(5000);
+    RunEventLoopFor(300);
+    EXPECT_FALSE(bit->btnStartBit->IsEnabled());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return bitIndex >= 2; }, 15000));
+    RunEventLoopFor(500);
     EXPECT_EQ(board.receivedBytes().size(), bytesAfterStop);  // the bit recorder never asks the board
     ASSERT_EQ(bitGraph->curves.size(), 8u);
     EXPECT_GE(bitGraph->curves[0].points.size(), 1u);

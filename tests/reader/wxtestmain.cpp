@@ -51,6 +51,13 @@ void RunEventLoopFor(int ms)
     loop.Run();
 }
 
+bool RunEventLoopUntil(const std::function<bool()>& done, int maxMs)
+{
+    for (int waited = 0; waited < maxMs && !done(); waited += 200)
+        RunEventLoopFor(200);
+    return done();
+}
+
 wxWindow* FindByName(wxWindow* parent, const wxString& name)
 {
     for (wxWindow* child : parent->GetChildren()) {
