@@ -139,6 +139,12 @@ void MyFrame::StopTimers()
     timerBitAux->Stop();
 }
 
+void MyFrame::ShowIdle(wxButton* start, wxButton* stop)
+{
+    stop->Disable();
+    start->Enable();
+}
+
 void MyFrame::OnAuxTimer(wxTimerEvent&) {}
 
 void MyFrame::OnXtStartClick(wxCommandEvent&)
@@ -166,15 +172,13 @@ void MyFrame::OnBitStartClick(wxCommandEvent&)
 void MyFrame::OnXtStopClick(wxCommandEvent&)
 {
     StopTimers();
-    btnStopXt->Disable();
-    btnStartXt->Enable();
+    ShowIdle(btnStartXt, btnStopXt);
 }
 
 void MyFrame::OnBitStopClick(wxCommandEvent&)
 {
     StopTimers();
-    btnStopBit->Disable();
-    btnStartBit->Enable();
+    ShowIdle(btnStartBit, btnStopBit);
 }
 
 void MyFrame::OnInfoClick(wxCommandEvent&)

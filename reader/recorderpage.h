@@ -40,6 +40,8 @@ public:
 
 private:
     void StopTimers();
+    // Start usable again, Stopp not: the page's recorder is idle.
+    static void ShowIdle(wxButton* start, wxButton* stop);
 
     wxDECLARE_EVENT_TABLE();
 };

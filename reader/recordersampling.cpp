@@ -31,8 +31,7 @@ void MyFrame::OnXtTimer(wxTimerEvent&)
     if (bitRecorderActive) {
         timerXt->Stop();
         timerXtAux->Stop();
-        btnStopXt->Disable();
-        btnStartXt->Enable();
+        ShowIdle(btnStartXt, btnStopXt);
         return;
     }
     const bool simulation = chkSimXt->IsChecked();
@@ -69,8 +68,7 @@ void MyFrame::OnBitTimer(wxTimerEvent&)
     if (valueRecorderActive) {
         timerBit->Stop();
         timerBitAux->Stop();
-        btnStopBit->Disable();
-        btnStartBit->Enable();
+        ShowIdle(btnStartBit, btnStopBit);
         return;
     }
     const bool simulation = chkSimBit->IsChecked();

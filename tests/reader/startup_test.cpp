@@ -89,15 +89,26 @@ public:
     pid_t pid = -1;
 };
 
+// Starts the reader and waits for its splash.
+class ReaderStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(reader.pid, 0);
+        splash = WaitForWindow("Info", 10000);
+        ASSERT_FALSE(splash.empty());
+        splashShown = Clock::now();
+    }
+
+    ReaderProcess reader;
+    std::string splash;
+    Clock::time_point splashShown;
+};
+
 }  // namespace
 
-TEST(ReaderStartup, SplashClosesAfterThreeSecondsThenTheMainWindowShowsCentred)
+TEST_F(ReaderStartup, SplashClosesAfterThreeSecondsThenTheMainWindowShowsCentred)
 {
-    ReaderProcess reader;
-    ASSERT_GT(reader.pid, 0);
-    const std::string splash = WaitForWindow("Info", 10000);
-    ASSERT_FALSE(splash.empty());
-    const auto splashShown = Clock::now();
     EXPECT_TRUE(FindWindow("Brennvik Reader").empty());
 
     const std::string main = WaitForWindow("Brennvik Reader", 10000);
@@ -121,13 +132,8 @@ TEST(ReaderStartup, SplashClosesAfterThreeSecondsThenTheMainWindowShowsCentred)
     Shell("mkdir -p '" + std::string(LAB_BUILD_DIR) + "/test-artifacts' && import -window " + main + " '" + shot + "'");
 }
 
-TEST(ReaderStartup, OkClosesTheSplashAtOnce)
+TEST_F(ReaderStartup, OkClosesTheSplashAtOnce)
 {
-    ReaderProcess reader;
-    ASSERT_GT(reader.pid, 0);
-    const std::string splash = WaitForWindow("Info", 10000);
-    ASSERT_FALSE(splash.empty());
-    const auto splashShown = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     // The OK button sits at the bottom of the box, in the middle, with a border of 10 pixels.
