@@ -1,0 +1,17 @@
+# Test support for the Windows programs under Wine: the library lab_wine starts an Xvfb and a Wine prefix
+# of a test's own, cloned from one prefix made the first time and kept in the build tree.
+include_guard(GLOBAL)
+
+find_program(LAB_WINE_LOADER wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(LAB_WINE_LOADER wine64)
+find_program(LAB_WINESERVER wineserver)
+
+add_library(lab_wine STATIC
+  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/child_process.cpp
+  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/wine_session.cpp
+  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/screen.cpp)
+target_include_directories(lab_wine PUBLIC ${CMAKE_SOURCE_DIR}/tests/sharemap/wine)
+target_compile_definitions(lab_wine PRIVATE
+  LAB_WINE_LOADER="${LAB_WINE_LOADER}"
+  LAB_WINESERVER="${LAB_WINESERVER}"
+  LAB_WINE_TEMPLATE_DIR="${CMAKE_BINARY_DIR}/wine")

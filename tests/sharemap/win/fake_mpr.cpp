@@ -1,0 +1,29 @@
+// Stand-in for the network provider library: Wine has none, so sharemap's drive mappings are recorded
+// in the test's event log instead. Passwords are recorded only as a digest.
+#include <windows.h>
+#include <winnetwk.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "lablog.h"
+#include "password_digest.h"
+
+extern "C" DWORD WINAPI FakeCancelConnection2A(LPCSTR name, DWORD flags, BOOL force) {
+  LabLog("cancel " + LabText(name) + " " + std::to_string(flags) + " " + std::to_string(force));
+  return ERROR_NOT_CONNECTED;
+}
+
+extern "C" DWORD WINAPI FakeAddConnection2A(LPNETRESOURCEA resource, LPCSTR password, LPCSTR user, DWORD flags) {
+  std::string line = "add ";
+  if (resource) {
+    line += std::to_string(resource->dwType) + " " + LabText(resource->lpLocalName) + " " +
+            LabText(resource->lpRemoteName);
+  } else {
+    line += "- - -";
+  }
+  line += " " + LabText(user) + " " + (password ? PasswordDigest(password) : std::string("-")) + " " +
+          std::to_string(flags);
+  LabLog(line);
+  return NO_ERROR;
+}
