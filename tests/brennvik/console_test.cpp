@@ -87,7 +87,7 @@ class ConsoleRun {
     auto end = steady_clock::now() + timeout;
     while (steady_clock::now() < end) {
       auto parts = Screens();
-      if (parts.size() > count || (parts.size() == count + 1 && EndsScreen(parts.back()))) return true;
+      if (parts.size() > count + 1 || (parts.size() == count + 1 && EndsScreen(parts.back()))) return true;
       std::this_thread::sleep_for(milliseconds(20));
     }
     return false;

@@ -35,13 +35,13 @@ DWORD BaudForSpeed(speed_t speed) {
   return 0;
 }
 
-tcflag_t SizeFlag(BYTE byteSize) {
+bool SizeFlag(BYTE byteSize, tcflag_t& flag) {
   switch (byteSize) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: return 0;
+    case 5: flag = CS5; return true;
+    case 6: flag = CS6; return true;
+    case 7: flag = CS7; return true;
+    case 8: flag = CS8; return true;
+    default: return false;
   }
 }
 
@@ -66,8 +66,8 @@ bool TermiosOf(HANDLE handle, int& fd, termios& tio) {
 
 bool ApplyDcbToTermios(const DCB& dcb, termios& tio) {
   speed_t speed;
-  tcflag_t size = SizeFlag(dcb.ByteSize);
-  if (!SpeedForBaud(dcb.BaudRate, speed) || size == 0 || dcb.Parity > SPACEPARITY || dcb.StopBits > TWOSTOPBITS)
+  tcflag_t size;
+  if (!SpeedForBaud(dcb.BaudRate, speed) || !SizeFlag(dcb.ByteSize, size) || dcb.Parity > SPACEPARITY || dcb.StopBits > TWOSTOPBITS)
     return false;
   termios t = tio;
   // Raw: bytes pass unchanged in both directions, nothing is echoed or turned into signals.

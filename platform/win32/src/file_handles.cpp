@@ -7,9 +7,10 @@
 namespace win32compat {
 namespace {
 
-// Handles are heap objects, so a closed handle is never confused with a descriptor number that the
-// kernel has since handed out again: using it fails as on Windows.
+// Handle values are never reused, so a closed handle is not confused with a descriptor number that
+// the kernel has since handed out again, nor with a later handle: using it fails.
 std::mutex tableMutex;
+ULONG_PTR nextHandleValue = 0x1000;
 std::map<HANDLE, std::unique_ptr<FileHandle>>& Table() {
   static std::map<HANDLE, std::unique_ptr<FileHandle>> table;
   return table;
@@ -20,8 +21,9 @@ std::map<HANDLE, std::unique_ptr<FileHandle>>& Table() {
 HANDLE RegisterFileHandle(int fd) {
   auto entry = std::make_unique<FileHandle>();
   entry->fd = fd;
-  HANDLE handle = entry.get();
   std::lock_guard<std::mutex> lock(tableMutex);
+  HANDLE handle = reinterpret_cast<HANDLE>(nextHandleValue);
+  nextHandleValue += 4;
   Table().emplace(handle, std::move(entry));
   return handle;
 }

@@ -152,7 +152,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, L
     if (atOnce) {
       waitMs = 0;
     } else if (totalMs > 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
     pollfd p{file->fd, POLLIN, 0};

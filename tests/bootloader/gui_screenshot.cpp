@@ -1,0 +1,24 @@
+#include "gui_screenshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+std::string SaveScreenshot(wxWindow* window, const std::string& name) {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(20);
+  }
+  const wxRect r = window->GetScreenRect();
+  const std::string dir = std::string(LAB_BUILD_DIR) + "/test-output";
+  const std::string file = dir + "/" + name + ".png";
+  const std::string command = "mkdir -p '" + dir + "' && import -window root -crop " + std::to_string(r.width) + "x" +
+                              std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                              " '" + file + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::printf("screenshot: %s\n", file.c_str());
+  return file;
+}
