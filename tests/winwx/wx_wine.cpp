@@ -63,17 +63,30 @@ bool WxWine::Click(const std::string& title, const std::string& control) {
   return Probe({"click", title, control}).exitCode == 0;
 }
 
-std::string WxWine::Text(const std::string& title) {
-  std::string text = Probe({"text", title}).out;
+std::string WxWine::ProbeText(const std::string& command, const std::string& title) {
+  std::string text = Probe({command, title}).out;
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
 }
 
-bool WxWine::WaitForText(const std::string& title, const std::string& expected, int timeoutMs, std::string* last) {
+std::string WxWine::Text(const std::string& title) { return ProbeText("text", title); }
+std::string WxWine::Status(const std::string& title) { return ProbeText("status", title); }
+
+bool WxWine::WaitForProbeText(const std::string& command, const std::string& title, const std::string& expected,
+                              int timeoutMs, std::string* last) {
   return WaitUntil(timeoutMs, [&] {
-    *last = Text(title);
+    *last = ProbeText(command, title);
     return *last == expected;
   });
+}
+
+bool WxWine::WaitForText(const std::string& title, const std::string& expected, int timeoutMs, std::string* last) {
+  return WaitForProbeText("text", title, expected, timeoutMs, last);
+}
+
+bool WxWine::WaitForStatus(const std::string& title, const std::string& expected, int timeoutMs,
+                           std::string* last) {
+  return WaitForProbeText("status", title, expected, timeoutMs, last);
 }
 
 bool WxWine::ChooseFile(const std::string& dialogTitle, const std::string& unixPath) {

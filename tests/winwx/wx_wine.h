@@ -25,8 +25,10 @@ class WxWine {
   bool Click(const std::string& title, const std::string& control);
   // The text of the window's first edit control, line ends as "\n".
   std::string Text(const std::string& title);
-  // Waits until Text(title) equals `expected`; the last text seen in *last.
+  std::string Status(const std::string& title);
+  // Waits until Text(title) (or Status(title)) equals `expected`; the last text seen in *last.
   bool WaitForText(const std::string& title, const std::string& expected, int timeoutMs, std::string* last);
+  bool WaitForStatus(const std::string& title, const std::string& expected, int timeoutMs, std::string* last);
   bool ChooseFile(const std::string& dialogTitle, const std::string& unixPath);
   bool Close(const std::string& title);
 
@@ -35,6 +37,9 @@ class WxWine {
 
  private:
   labwine::Result Probe(const std::vector<std::string>& args);
+  std::string ProbeText(const std::string& command, const std::string& title);
+  bool WaitForProbeText(const std::string& command, const std::string& title, const std::string& expected,
+                        int timeoutMs, std::string* last);
   labwine::WineSession wine_;
   std::string program_, appDir_;
 };

@@ -6,9 +6,11 @@
 //   wxprobe window TITLE              "visible left top right bottom" of the top-level window, or "none"
 //   wxprobe click TITLE TEXT          clicks the visible button (or check box) TEXT of that window
 //   wxprobe text TITLE                the text of the window's first visible edit control
+//   wxprobe status TITLE              the text of the first field of the window's status bar
 //   wxprobe choose TITLE PATH         types PATH into the file dialog TITLE and presses its OK button
 //   wxprobe close TITLE               asks the window to close
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -22,11 +24,22 @@ std::string Utf8(const std::wstring& wide) {
   return out;
 }
 
+// Asks the window itself (an edit control's text lives only there), but gives up on a program that is
+// busy in a long handler rather than hang.
 std::wstring TextOf(HWND w) {
-  int n = static_cast<int>(SendMessageW(w, WM_GETTEXTLENGTH, 0, 0));
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &n)) return L"";
   std::wstring text(n + 1, L'\0');
-  n = static_cast<int>(SendMessageW(w, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(&text[0])));
-  text.resize(n > 0 ? n : 0);
+  if (!SendMessageTimeoutW(w, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000, &n))
+    return L"";
+  text.resize(n);
+  return text;
+}
+
+// Titles and button labels, which the system keeps with the window: no message to a busy program.
+std::wstring TitleOf(HWND w) {
+  wchar_t text[256] = {};
+  GetWindowTextW(w, text, 256);
   return text;
 }
 
@@ -37,14 +50,15 @@ std::wstring ClassOf(HWND w) {
 }
 
 struct Search {
-  std::wstring text;     // wanted window text (empty: any)
+  std::wstring text;      // wanted window text, or with `cls` set: wanted class
   bool editOnly = false;  // only edit controls
+  std::wstring cls;
   HWND found = nullptr;
 };
 
 BOOL CALLBACK MatchTopLevel(HWND w, LPARAM arg) {
   auto* s = reinterpret_cast<Search*>(arg);
-  if (IsWindowVisible(w) && TextOf(w) == s->text) {
+  if (IsWindowVisible(w) && TitleOf(w) == s->text) {
     s->found = w;
     return FALSE;
   }
@@ -54,6 +68,11 @@ BOOL CALLBACK MatchTopLevel(HWND w, LPARAM arg) {
 BOOL CALLBACK MatchChild(HWND w, LPARAM arg) {
   auto* s = reinterpret_cast<Search*>(arg);
   if (!IsWindowVisible(w)) return TRUE;
+  if (!s->cls.empty()) {
+    if (ClassOf(w) != s->cls) return TRUE;
+    s->found = w;
+    return FALSE;
+  }
   if (s->editOnly) {
     std::wstring cls = ClassOf(w);
     if (cls == L"Edit" || cls.compare(0, 8, L"RichEdit") == 0 || cls.compare(0, 8, L"RICHEDIT") == 0) {
@@ -62,7 +81,7 @@ BOOL CALLBACK MatchChild(HWND w, LPARAM arg) {
     }
     return TRUE;
   }
-  if (TextOf(w) == s->text) {
+  if (TitleOf(w) == s->text) {
     s->found = w;
     return FALSE;
   }
@@ -70,13 +89,13 @@ BOOL CALLBACK MatchChild(HWND w, LPARAM arg) {
 }
 
 HWND TopLevel(const std::wstring& title) {
-  Search s{title};
+  Search s{title, false, L""};
   EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
-HWND Child(HWND parent, const std::wstring& text, bool editOnly = false) {
-  Search s{text, editOnly};
+HWND Child(HWND parent, const std::wstring& text, bool editOnly = false, const std::wstring& cls = L"") {
+  Search s{text, editOnly, cls};
   EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
@@ -102,6 +121,10 @@ int Run(int argc, wchar_t** argv) {
     HWND edit = Child(w, L"", true);
     if (!edit) return 1;
     std::printf("%s", Utf8(TextOf(edit)).c_str());
+  } else if (cmd == L"status") {
+    HWND bar = Child(w, L"", false, STATUSCLASSNAMEW);
+    if (!bar) return 1;
+    std::printf("%s", Utf8(TextOf(bar)).c_str());
   } else if (cmd == L"choose" && argc > 3) {
     // The file name box of the common open dialog (a combo box with an edit field, or a plain edit).
     HWND name = GetDlgItem(w, 0x47c);
