@@ -5,6 +5,12 @@ include_guard(GLOBAL)
 find_program(LAB_WINE_LOADER wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(LAB_WINE_LOADER wine64)
 find_program(LAB_WINESERVER wineserver)
+if(NOT LAB_WINE_LOADER OR NOT LAB_WINESERVER)
+  message(STATUS "Wine not found: the Wine tests are left out")
+  set(LAB_WINE_FOUND OFF CACHE INTERNAL "Wine is installed")
+  return()
+endif()
+set(LAB_WINE_FOUND ON CACHE INTERNAL "Wine is installed")
 
 add_library(lab_wine STATIC
   ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/child_process.cpp

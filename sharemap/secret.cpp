@@ -45,7 +45,7 @@ void Secret::Unprotect(const std::string& hex, Secret& out) {
   const wchar_t* wide = reinterpret_cast<const wchar_t*>(plain.pbData);
   int wlen = static_cast<int>(plain.cbData / sizeof(wchar_t));
   int len = WideCharToMultiByte(CP_ACP, 0, wide, wlen, nullptr, 0, nullptr, nullptr);
-  if (len >= 0) {
+  if (wlen == 0 || len > 0) {
     out.text_.assign(static_cast<size_t>(len) + 1, '\0');
     WideCharToMultiByte(CP_ACP, 0, wide, wlen, out.text_.data(), len, nullptr, nullptr);
     out.present_ = true;

@@ -109,10 +109,21 @@ TEST_F(SharemapWine, StartsHiddenWithItsTrayIconAndMapsWithTheNormalLogin) {
   }
 }
 
-TEST_F(SharemapWine, WithoutSettingsItMapsTheDefaultSharesAsTheLoggedOnUser) {
-  session.StartSharemap();
-  // No user and no password: the network takes the logged-on user's.
+TEST_F(SharemapWine, WithoutSettingsOrServerItTriesEveryLetterAsTheLoggedOnUserAndRunsOn) {
+  session.wine().SetEnv("LAB_MPR_UNREACHABLE", "1");
+  pid_t pid = session.StartSharemap();
+  // No user and no password: the network takes the logged-on user's. A failed call stops nothing.
   ExpectMapping(session.Log(), 0, "server", kDefaultTable, "-", "-");
+  EXPECT_TRUE(session.TrayIconShown());
+  EXPECT_TRUE(session.ShowByTray());
+  EXPECT_TRUE(session.wine().Running(pid));
+}
+
+TEST_F(SharemapWine, APasswordWrittenInTheClearIsNotUsed) {
+  session.WriteSettings("[NormalLogin]\nUser=schueler\nPassword=geheim\n");
+  session.StartSharemap();
+  // Only a protected password counts; the network takes the logged-on user's in its place.
+  ExpectMapping(session.Log(), 0, "server", kDefaultTable, "schueler", "-");
 }
 
 TEST_F(SharemapWine, TrayClickShowsTheWindowAndCloseOrMinimiseHideIt) {

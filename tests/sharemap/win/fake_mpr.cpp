@@ -3,15 +3,19 @@
 #include <windows.h>
 #include <winnetwk.h>
 
-#include <cstdint>
-#include <cstdio>
-
 #include "lablog.h"
 #include "password_digest.h"
 
+namespace {
+
+// LAB_MPR_UNREACHABLE set: every call fails as when the server cannot be reached.
+bool Unreachable() { return GetEnvironmentVariableA("LAB_MPR_UNREACHABLE", nullptr, 0) > 0; }
+
+}  // namespace
+
 extern "C" DWORD WINAPI FakeCancelConnection2A(LPCSTR name, DWORD flags, BOOL force) {
   LabLog("cancel " + LabText(name) + " " + std::to_string(flags) + " " + std::to_string(force));
-  return ERROR_NOT_CONNECTED;
+  return Unreachable() ? ERROR_NO_NETWORK : ERROR_NOT_CONNECTED;
 }
 
 extern "C" DWORD WINAPI FakeAddConnection2A(LPNETRESOURCEA resource, LPCSTR password, LPCSTR user, DWORD flags) {
@@ -25,5 +29,5 @@ extern "C" DWORD WINAPI FakeAddConnection2A(LPNETRESOURCEA resource, LPCSTR pass
   line += " " + LabText(user) + " " + (password ? PasswordDigest(password) : std::string("-")) + " " +
           std::to_string(flags);
   LabLog(line);
-  return NO_ERROR;
+  return Unreachable() ? ERROR_BAD_NETPATH : NO_ERROR;
 }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +19,6 @@ namespace fs = std::filesystem;
 namespace labwine {
 
 namespace {
-
-std::chrono::milliseconds templateTime{0};
 
 // Every prefix runs its programs in an 800x600 virtual desktop with a taskbar, so that tray icons show
 // under a bare Xvfb.
@@ -42,6 +42,19 @@ void StopServer(const std::string& prefix) {
   Run({LAB_WINESERVER, "-w"}, env, std::chrono::seconds(20));
 }
 
+// One template per Wine version: clones share its files by hard links, so Wine must never find it out
+// of date and rewrite its system files in place.
+fs::path TemplatePath() {
+  static const fs::path path = [] {
+    std::string version = Run({LAB_WINE_LOADER, "--version"}, {}, std::chrono::seconds(20)).out;
+    std::string name = "template-";
+    for (char c : version)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') name += c;
+    return fs::path(LAB_WINE_TEMPLATE_DIR) / name;
+  }();
+  return path;
+}
+
 // Makes the template under a lock, so parallel tests make it once and the others wait for it.
 bool EnsureTemplate(const std::string& display, std::string& error) {
   fs::path base = LAB_WINE_TEMPLATE_DIR;
@@ -52,7 +65,7 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
     return false;
   }
   bool ok = true;
-  fs::path done = base / "template";
+  fs::path done = TemplatePath();
   if (!fs::exists(done / "system.reg")) {
     auto start = std::chrono::steady_clock::now();
     fs::path work = base / "template.new";
@@ -69,8 +82,8 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
     } else {
       fs::remove_all(done);
       fs::rename(work, done);
-      templateTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      std::fprintf(stderr, "wine: first-time prefix made in %.1f s\n", templateTime.count() / 1000.0);
+      auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::fprintf(stderr, "wine: first-time prefix made in %.1f s\n", took.count() / 1000.0);
     }
   }
   close(lock);
@@ -78,8 +91,6 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
 }
 
 }  // namespace
-
-std::chrono::milliseconds TemplateCreationTime() { return templateTime; }
 
 WineSession::WineSession() {
   char tmpl[] = "/tmp/lab-wine.XXXXXX";
@@ -97,11 +108,27 @@ WineSession::WineSession() {
 }
 
 WineSession::~WineSession() {
-  if (fs::exists(prefix_)) StopServer(prefix_);
+  std::error_code ec;
+  if (fs::exists(prefix_)) {
+    StopServer(prefix_);
+    fs::remove_all(ServerDir(), ec);
+  }
   for (pid_t pid : started_) Stop(pid);
   Stop(xvfb_);
-  std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+// The wineserver keeps its socket and lock in a folder of its own under /tmp, named by the prefix's
+// device and inode; the file "wineserver" of the prefix names the folder above it.
+fs::path WineSession::ServerDir() const {
+  struct stat st {};
+  std::string parent;
+  std::ifstream(fs::path(prefix_) / "wineserver") >> parent;
+  if (parent.empty() || parent.find('/') != std::string::npos || stat(prefix_.c_str(), &st) != 0) return {};
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return fs::path("/tmp") / parent / name;
 }
 
 bool WineSession::StartX() {
@@ -125,7 +152,7 @@ bool WineSession::StartX() {
 }
 
 bool WineSession::ClonePrefix() {
-  fs::path from = fs::path(LAB_WINE_TEMPLATE_DIR) / "template";
+  fs::path from = TemplatePath();
   // Hard links for the system folder (Wine only reads it); the registry files are rewritten, so they are
   // copied, and so is the user's folder.
   Result cp = labwine::Run({"cp", "-al", from.string(), prefix_}, {}, std::chrono::minutes(1));
@@ -156,6 +183,25 @@ std::string WineSession::AppDataDir() const {
   const passwd* pw = getpwuid(getuid());
   std::string user = pw ? pw->pw_name : "root";
   return prefix_ + "/drive_c/users/" + user + "/AppData/Roaming";
+}
+
+bool WineSession::MapComPort(const std::string& com, const std::string& device) {
+  fs::path reg = fs::path(dir_) / "ports.reg";
+  std::ofstream(reg) << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n\"" << com << "\"=\"" << device
+                     << "\"\r\n";
+  Result set = Run({"regedit", "/S", WinPath(reg.string())}, std::chrono::minutes(1));
+  // Wine links its devices when its services start: stop them, start them again with the key set.
+  StopServer(prefix_);
+  Result again = Run({"cmd", "/c", "exit"}, std::chrono::minutes(1));
+  std::string lower = com;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::error_code ec;
+  fs::path link = fs::read_symlink(fs::path(prefix_) / "dosdevices" / lower, ec);
+  if (!set.finished || !again.finished || ec || link != device) {
+    error_ = com + " of the Wine prefix does not lead to " + device + " but to '" + link.string() + "'";
+    return false;
+  }
+  return true;
 }
 
 pid_t WineSession::Start(const std::vector<std::string>& args, const SpawnOptions& options) {

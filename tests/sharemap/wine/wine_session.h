@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ class WineSession {
   // The user's roaming application data folder inside the prefix.
   std::string AppDataDir() const;
 
+  // Points a Windows serial port ("COM1") at a Linux device through Wine's registry key for its ports,
+  // and checks that Wine took it before any program of the session can open the port: without the key
+  // Wine maps COM1 to /dev/ttyS0, the machine's real port.
+  bool MapComPort(const std::string& com, const std::string& device);
+
   // Starts a Windows program and returns the pid of its Wine process (whose exit status is the
   // program's exit code).
   pid_t Start(const std::vector<std::string>& args, const SpawnOptions& options = {});
@@ -51,6 +57,7 @@ class WineSession {
  private:
   bool StartX();
   bool ClonePrefix();
+  std::filesystem::path ServerDir() const;
 
   bool ok_ = false;
   std::string error_;
@@ -59,8 +66,5 @@ class WineSession {
   Env env_;
   std::vector<pid_t> started_;
 };
-
-// Time the first-time prefix took in this process, or zero when it was already there.
-std::chrono::milliseconds TemplateCreationTime();
 
 }  // namespace labwine

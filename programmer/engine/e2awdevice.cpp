@@ -1,0 +1,289 @@
+// The document's device side. Device objects join through the device table below: one row per device
+// member, with the family it serves and the entry of the application's bus table it is bound to.
+#include "e2awinfo.h"
+
+#include <memory>
+
+#include "at17xxx.h"
+#include "e2401.h"
+#include "e24xx-1.h"
+#include "e24xx-2.h"
+#include "e24xx-5.h"
+#include "e24xx.h"
+#include "e2profil.h"
+#include "eeptypes.h"
+
+namespace {
+
+struct DeviceSlot {
+    const char* className;
+    int busEntry; // entry of the application's bus table
+    int family;   // catalogue family served; the first slot also serves every family without a slot
+    int sub;      // -1: every sub type of the family; else only this one
+};
+
+// In construction order. The second X2444 serves only the S2430.
+const DeviceSlot kDeviceSlots[] = {
+    {"E24xx", 0, 1, -1},    {"mE2401", 0, 19, -1},   {"E24xx1", 0, 17, -1},  {"E24xx2", 0, 2, -1},
+    {"E24xx5", 0, 8, -1},   {"At90sxx", 1, 3, -1},   {"At89sxx", 2, 10, -1}, {"At93cxx", 3, 4, -1},
+    {"At93cxx8", 3, 13, -1}, {"Pic16xx", 6, 5, -1},  {"Pic168xx", 9, 11, -1}, {"Pic125xx", 11, 14, -1},
+    {"At250xx", 4, 6, -1},  {"At25xxx", 5, 9, -1},   {"Sde2506", 8, 7, -1},  {"Nvm3060", 10, 12, -1},
+    {"At17xxx", 0, 18, -1}, {"X2444", 12, 16, -1},   {"X2444", 13, 16, 1},
+};
+constexpr int kSlotCount = sizeof kDeviceSlots / sizeof kDeviceSlots[0];
+
+int FindSlot(int pri, int sub)
+{
+    int any = -1;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (kDeviceSlots[i].family != pri)
+            continue;
+        if (kDeviceSlots[i].sub == sub)
+            return i;
+        if (kDeviceSlots[i].sub < 0 && any < 0)
+            any = i;
+    }
+    return any < 0 ? 0 : any;
+}
+
+// The device classes that exist so far; the other slots stay empty and their operations report -9.
+Device* MakeDevice(int slot)
+{
+    switch (kDeviceSlots[slot].family) {
+    case 1: return new E24xx(nullptr, nullptr, 8, 256);
+    case 19: return new mE2401(nullptr, nullptr, 128);
+    case 17: return new E24xx1();
+    case 2: return new E24xx2();
+    case 8: return new E24xx5();
+    case 18: return new At17xxx();
+    default: return nullptr;
+    }
+}
+
+constexpr int kNotSupported = -9;
+constexpr int kHighEnduranceMismatch = -21;
+
+} // namespace
+
+void e2AppWinInfo::BuildDevices(BusIO** busTable)
+{
+    devices.assign(kSlotCount, nullptr);
+    for (int i = 0; i < kSlotCount; ++i) {
+        Device* d = MakeDevice(i);
+        if (!d)
+            continue;
+        d->SetAWInfo(this);
+        if (busTable && busTable[kDeviceSlots[i].busEntry])
+            d->SetBus(busTable[kDeviceSlots[i].busEntry]);
+        devices[static_cast<size_t>(i)] = d;
+    }
+}
+
+void e2AppWinInfo::DestroyDevices()
+{
+    for (auto it = devices.rbegin(); it != devices.rend(); ++it)
+        delete *it;
+    devices.clear();
+    device = nullptr;
+}
+
+void e2AppWinInfo::SelectDevice(int pri, int sub)
+{
+    deviceSlot = FindSlot(pri, sub);
+    device = devices.empty() ? nullptr : devices[static_cast<size_t>(deviceSlot)];
+    // The 16-bit 24xx family makes the whole chip one bank when it probes; a new selection starts afresh.
+    if (device && pri == 2)
+        device->DefaultBankSize();
+}
+
+int e2AppWinInfo::DeviceBankSize() const
+{
+    if (device)
+        return device->GetBankSize();
+    int pri = kDeviceSlots[deviceSlot < 0 ? 0 : deviceSlot].family;
+    return GetEEPFamilyBankSize(pri);
+}
+
+BusIO* e2AppWinInfo::DeviceBus() const
+{
+    return device ? device->GetBus() : nullptr;
+}
+
+// ---- chip operations: the current device between OpenBus and SleepBus of the application ----
+
+int e2AppWinInfo::Read(int type, int openBus, int leaveOn)
+{
+    if (!device || !host)
+        return kNotSupported;
+    if (Settings().GetClearBufBeforeRead())
+        ClearLoadPart(loadType);
+    if (openBus) {
+        if (int r = host->OpenBus(device->GetBus()))
+            return r;
+    }
+    host->CheckEvents();
+    int r = device->Read(subType == 0 ? 1 : 0, type);
+    if (r > 0) {
+        SetFileName(nullptr);
+        bufValid = true;
+        bufChanged = false;
+        bankSize = device->GetBankSize();
+    }
+    RecalcCRC();
+    if (!(r > 0 && leaveOn))
+        host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::Write(int type, int openBus, int leaveOn)
+{
+    if (!device || !host)
+        return kNotSupported;
+    if (openBus) {
+        if (int r = host->OpenBus(device->GetBus()))
+            return r;
+    }
+    host->CheckEvents();
+    int r = device->Write(subType == 0 ? 1 : 0, type);
+    if (r > 0)
+        bankSize = device->GetBankSize();
+    if (!(r > 0 && leaveOn))
+        host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::Verify(int type, int openBus, int leaveOn)
+{
+    if (!device || !host)
+        return kNotSupported;
+    if (openBus) {
+        if (int r = host->OpenBus(device->GetBus()))
+            return r;
+    }
+    int r = device->Verify(type);
+    if (r < 0 || !leaveOn)
+        host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::Erase(int type, int openBus, int leaveOn)
+{
+    if (!device || !host)
+        return kNotSupported;
+    if (openBus) {
+        if (int r = host->OpenBus(device->GetBus()))
+            return r;
+    }
+    int r = device->Erase(1, type);
+    if (r < 0 || !leaveOn)
+        host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::Reset()
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    return host->SleepBus();
+}
+
+int e2AppWinInfo::BankRollOverDetect(int allowWrite)
+{
+    if (!device || !host)
+        return rollOver;
+    if (host->OpenBus(device->GetBus()) == 0)
+        rollOver = device->BankRollOverDetect(allowWrite);
+    host->SleepBus();
+    return rollOver;
+}
+
+int e2AppWinInfo::SecurityRead(unsigned int& bits)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->SecurityRead(bits);
+    host->SleepBus();
+    RecalcCRC();
+    if (r == 0)
+        lockBits = bits;
+    return r;
+}
+
+int e2AppWinInfo::SecurityWrite(unsigned int bits, bool useStored)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->SecurityWrite(useStored ? lockBits : bits);
+    host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::FusesRead(unsigned int& bits)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->FusesRead(bits);
+    host->SleepBus();
+    if (r == 0) {
+        fuseBits = bits;
+        fuseValid = true;
+    }
+    return r;
+}
+
+int e2AppWinInfo::FusesWrite(unsigned int bits, bool useStored)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->FusesWrite(useStored ? fuseBits : bits);
+    host->SleepBus();
+    return r;
+}
+
+int e2AppWinInfo::HighEnduranceRead(unsigned int& value)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->HighEnduranceRead(value);
+    host->SleepBus();
+    if (r == 0) {
+        fuseBits = value;
+        fuseValid = true;
+    }
+    return r;
+}
+
+int e2AppWinInfo::HighEnduranceWrite(unsigned int value, bool useStored)
+{
+    if (!device || !host)
+        return kNotSupported;
+    const unsigned int v = useStored ? fuseBits : value;
+    host->OpenBus(device->GetBus());
+    int r = device->HighEnduranceWrite(v);
+    host->SleepBus();
+    if (r != 0)
+        return r;
+    unsigned int back = 0;
+    host->OpenBus(device->GetBus());
+    r = device->HighEnduranceRead(back);
+    host->SleepBus();
+    if (r != 0)
+        return r;
+    return back != v ? kHighEnduranceMismatch : 0;
+}
+
+int e2AppWinInfo::ReadOscCalibration(int index)
+{
+    if (!device || !host)
+        return kNotSupported;
+    host->OpenBus(device->GetBus());
+    int r = device->ReadCalibration(index);
+    host->SleepBus();
+    return r;
+}

@@ -1,0 +1,140 @@
+#include "filebuf.h"
+
+#include "e2awinfo.h"
+
+#include <sys/stat.h>
+
+const char* FileBuf::GetFileName() const { return awip->GetFileName(); }
+unsigned char* FileBuf::GetBufPtr() const { return awip->GetBufPtr(); }
+long FileBuf::GetBufSize() const { return awip->GetBufSize(); }
+int FileBuf::GetNoOfBlock() const { return awip->GetNoOfBank(); }
+int FileBuf::GetBlockSize() const { return awip->GetBankSize(); }
+long FileBuf::GetSplitted() const { return awip->GetSplitted(); }
+void FileBuf::SetSplitted(long split) { awip->SetSplitted(split); }
+long FileBuf::GetEEpromType() const { return awip->GetEEPType(); }
+int FileBuf::SetEEpromType(int pri, int sub) { return awip->SetEEProm(pri, sub); }
+unsigned int FileBuf::GetLockBits() const { return awip->GetLockBits(); }
+void FileBuf::SetLockBits(unsigned int bits) { awip->SetLockBits(bits); }
+unsigned int FileBuf::GetFuseBits() const { return awip->GetFuseBits(); }
+void FileBuf::SetFuseBits(unsigned int bits) { awip->SetFuseBits(bits); }
+int FileBuf::GetRollOver() const { return awip->GetRollOver(); }
+void FileBuf::SetRollOver(int r) { awip->SetRollOver(r); }
+void FileBuf::SetCRC(unsigned short crc) { awip->SetCRC(crc); }
+char* FileBuf::GetStringID(char* out) const { return awip->GetStringID(out); }
+void FileBuf::SetStringID(const char* id) { awip->SetStringID(id); }
+char* FileBuf::GetComment(char* out) const { return awip->GetComment(out); }
+void FileBuf::SetComment(const char* text) { awip->SetComment(text); }
+
+long FileBuf::GetFileSize(FILE* f)
+{
+    struct stat st;
+    if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long>(st.st_size);
+}
+
+long FileBuf::DeviceSize() const
+{
+    long size = static_cast<long>(GetNoOfBlock()) * GetBlockSize();
+    if (size < 0)
+        return 0;
+    return size > GetBufSize() ? GetBufSize() : size;
+}
+
+bool FileBuf::SaveRange(int type, bool trimAll, long& start, long& length) const
+{
+    long size = DeviceSize();
+    long split = GetSplitted();
+    start = 0;
+    length = 0;
+    if (type == PROG_TYPE) {
+        if (split <= 0 || split > size)
+            return false;
+        length = split;
+    } else if (type == DATA_TYPE) {
+        if (split < 0 || split >= size)
+            return false;
+        start = split;
+        length = size - split;
+    } else if (trimAll) {
+        const unsigned char* buf = GetBufPtr();
+        long end = GetBufSize();
+        while (end > 0 && buf[end - 1] == 0xFF)
+            --end;
+        length = end;
+    } else {
+        length = size;
+    }
+    return true;
+}
+
+int FileBuf::BeginHexLoad(int type, long relocation, FilePtr& f, long& start)
+{
+    recognised = false;
+    start = relocation;
+    if (type == DATA_TYPE) {
+        long split = GetSplitted();
+        if (split < 0 || split >= GetBufSize())
+            return 0;
+        start += split;
+    }
+    if (relocation < 0 || start > GetBufSize())
+        return -2;
+    f = OpenFile("r");
+    return f ? 1 : -3;
+}
+
+int FileBuf::BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const
+{
+    f = OpenFile("w");
+    if (!f)
+        return -4;
+    long first;
+    if (!SaveRange(type, true, first, length))
+        return 0;
+    if (length <= 0)
+        return -8;
+    part = GetBufPtr() + first;
+    return 1;
+}
+
+int FileBuf::EndSave(FilePtr& f, int result)
+{
+    bool failed = std::ferror(f.get()) != 0;
+    failed = std::fclose(f.release()) != 0 || failed;
+    return failed ? -7 : result;
+}
+
+FilePtr FileBuf::OpenFile(const char* mode) const
+{
+    const char* name = GetFileName();
+    return FilePtr(name ? std::fopen(name, mode) : nullptr);
+}
+
+void FileBuf::ForgetHeader()
+{
+    SetComment("");
+    SetRollOver(0);
+}
+
+bool ReadLine(FILE* f, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = getc_unlocked(f)) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        line += static_cast<char>(c);
+    }
+    return any;
+}
+
+bool IsBlank(const unsigned char* p, long n)
+{
+    for (long i = 0; i < n; ++i)
+        if (p[i] != 0xFF)
+            return false;
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "lpt_ext_interf.h"
+
+#include "enginectx.h"
+
+LPTInterface LptExtInterface::lpt;
+LPTIOInterface LptExtInterface::lptio;
+
+LptExtInterface::~LptExtInterface() {
+  // The port objects outlive every adapter; they are closed, not destroyed.
+  if (openPort) Close();
+}
+
+unsigned char LptExtInterface::Polarity() { return GetEngineContext().GetPolarity(); }
+
+int LptExtInterface::OpenLpt(int port) {
+  if (port == openPort && port != 0) return 0;
+  // Another port: the open one goes first, so its descriptor and claim are not left behind.
+  if (openPort) Close();
+  int r = directIO ? lptio.InDataPort(port) : lpt.InDataPort(port);
+  if (r < 0) return E2ERR_OPENFAILED;
+  openPort = port;
+  Idle();
+  return 0;
+}
+
+void LptExtInterface::Close() {
+  if (!openPort) return;
+  // Both port objects are closed, whichever one was used.
+  lptio.ForgetPort();
+  lptio.CloseParallel();
+  lpt.Close();
+  openPort = 0;
+}
+
+void LptExtInterface::DataBits(int clockMask, bool clockSet, int dataMask, bool dataSet) {
+  unsigned char v = DataShadow();
+  v = static_cast<unsigned char>(clockSet ? (v | clockMask) : (v & ~clockMask));
+  v = static_cast<unsigned char>(dataSet ? (v | dataMask) : (v & ~dataMask));
+  DataWrite(v);
+}

@@ -1,0 +1,31 @@
+// The parallel port by direct register access: data register at base, status at base+1, control at base+2.
+#ifndef LPT_IO_INTERF_H
+#define LPT_IO_INTERF_H
+
+#include "portint.h"
+
+class LPTIOInterface : public PortInterface {
+ public:
+  ~LPTIOInterface() override;
+  virtual int OutControlMask(int mask, int op);
+
+  void SetPort(int port);
+  int InDataPort(int port = 0);
+  int OutDataPort(int value, int port = 0);
+  int OutControlPort(int value, int port = 0);
+  int OutDataMask(int mask, int op);
+
+  int GetCurrentPort() const { return currentPort; }
+  void ForgetPort() { currentPort = 0; }
+  unsigned char GetDataShadow() const { return dataShadow; }
+  unsigned char GetControlShadow() const { return controlShadow; }
+
+ private:
+  int Reopen(int port);
+
+  int currentPort = 0;
+  unsigned char controlShadow = 0;
+  unsigned char dataShadow = 0;
+};
+
+#endif

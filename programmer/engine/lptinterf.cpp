@@ -1,0 +1,77 @@
+#include "lptinterf.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <linux/ppdev.h>
+
+#include "bitmask.h"
+#include "businter.h"
+#include "portaccess.h"
+
+LPTInterface::~LPTInterface() { Close(); }
+
+void LPTInterface::Select(int port, bool force) {
+  if (port < 1 || port > 3 || (port == currentPort && !force)) return;
+  currentPort = port;
+  hw::Sys& sys = hw::sys();
+  if (fd >= 0) {
+    sys.ioctl(fd, PPRELEASE, nullptr);
+    sys.close(fd);
+    fd = -1;
+  }
+  char path[1024];
+  snprintf(path, sizeof path, "/dev/parport%d", port - 1);
+  int f = sys.open(path, O_RDWR, 0);
+  if (f < 0) return;
+  if (sys.ioctl(f, PPCLAIM, nullptr) != 0) {
+    sys.close(f);
+    return;
+  }
+  fd = f;
+}
+
+int LPTInterface::InDataPort(int port) {
+  Select(port, false);
+  if (fd < 0) return E2ERR_NOTINSTALLED;
+  unsigned char v = 0;
+  if (hw::sys().ioctl(fd, PPRSTATUS, &v) != 0) return E2ERR_ACCESSDENIED;
+  return v;
+}
+
+int LPTInterface::OutDataPort(int value, int port) {
+  Select(port, false);
+  if (fd < 0) return E2ERR_NOTINSTALLED;
+  dataShadow = static_cast<unsigned char>(value);
+  unsigned char v = dataShadow;
+  return hw::sys().ioctl(fd, PPWDATA, &v) != 0 ? E2ERR_ACCESSDENIED : 0;
+}
+
+int LPTInterface::OutControlPort(int value, int port) {
+  Select(port, false);
+  if (fd < 0) return E2ERR_NOTINSTALLED;
+  controlShadow = static_cast<unsigned char>(value & 0x0F);
+  unsigned char v = controlShadow;
+  return hw::sys().ioctl(fd, PPWCONTROL, &v) != 0 ? E2ERR_ACCESSDENIED : 0;
+}
+
+int LPTInterface::OutDataMask(int mask, int op) {
+  if (fd < 0) return E2ERR_NOTINSTALLED;
+  return OutDataPort(ApplyMask(dataShadow, mask, op), 0);
+}
+
+int LPTInterface::OutControlMask(int mask, int op) {
+  if (fd < 0) return E2ERR_NOTINSTALLED;
+  return OutControlPort(ApplyMask(controlShadow, mask, op), 0);
+}
+
+void LPTInterface::SetPort(int port) { Select(port, true); }
+
+void LPTInterface::Close() {
+  if (fd >= 0) {
+    hw::sys().ioctl(fd, PPRELEASE, nullptr);
+    hw::sys().close(fd);
+    fd = -1;
+    currentPort = 0;
+  }
+}

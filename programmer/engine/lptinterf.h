@@ -1,0 +1,34 @@
+// The parallel port through the Linux ppdev driver ("/dev/parportN"), claimed while selected.
+#ifndef LPTINTERF_H
+#define LPTINTERF_H
+
+class LPTInterface {
+ public:
+  LPTInterface() = default;
+  virtual ~LPTInterface();
+  LPTInterface(const LPTInterface&) = delete;
+  LPTInterface& operator=(const LPTInterface&) = delete;
+  virtual int OutControlMask(int mask, int op);
+
+  int InDataPort(int port = 0);
+  int OutDataPort(int value, int port = 0);
+  int OutControlPort(int value, int port = 0);
+  int OutDataMask(int mask, int op);
+  void SetPort(int port);
+  void Close();
+
+  bool IsOpen() const { return fd >= 0; }
+  int GetCurrentPort() const { return currentPort; }
+  unsigned char GetDataShadow() const { return dataShadow; }
+  unsigned char GetControlShadow() const { return controlShadow; }
+
+ private:
+  void Select(int port, bool force);
+
+  int fd = -1;
+  int currentPort = 0;
+  unsigned char controlShadow = 0;
+  unsigned char dataShadow = 0;
+};
+
+#endif

@@ -1,0 +1,197 @@
+#include "profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const char* ws = " \t\r";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+// Creates every missing folder of `dir`.
+void MakeDirs(const std::string& dir)
+{
+    for (size_t p = 1; p <= dir.size(); ++p) {
+        if (p == dir.size() || dir[p] == '/')
+            mkdir(dir.substr(0, p).c_str(), 0755);
+    }
+}
+
+template <typename T>
+int Format(char* out, int size, const char* fmt, T value)
+{
+    if (!out || size <= 0)
+        return -1;
+    int n = std::snprintf(out, static_cast<size_t>(size), fmt, value);
+    return (n < 0 || n >= size) ? -1 : 0;
+}
+
+} // namespace
+
+std::string Profile::DefaultPath(const char* fileName)
+{
+    if (const char* env = std::getenv("KALMISTO_INI"); env && *env)
+        return env;
+    std::string dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = std::string(home) + "/.config";
+    else
+        dir = "/tmp";
+    return dir + "/kalmisto/" + (fileName ? fileName : "e2p.ini");
+}
+
+Profile::Profile(const char* fileName) : path(DefaultPath(fileName))
+{
+    Refresh();
+}
+
+Profile::~Profile() = default;
+
+void Profile::Refresh()
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        lines.clear();
+        known = false;
+        return;
+    }
+    long long mt = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (known && st.st_dev == dev && st.st_ino == ino && st.st_size == fsize && mt == mtimeNs)
+        return;
+    lines.clear();
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    while (std::getline(in, text)) {
+        Line l;
+        l.text = text;
+        std::string t = Trim(text);
+        size_t eq = t.find('=');
+        if (!t.empty() && t[0] != '#' && t[0] != ';' && eq != std::string::npos) {
+            l.key = Trim(t.substr(0, eq));
+            l.value = Trim(t.substr(eq + 1));
+        }
+        lines.push_back(std::move(l));
+    }
+    known = true;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    fsize = st.st_size;
+    mtimeNs = mt;
+}
+
+const char* Profile::GetParameter(const char* key)
+{
+    if (!key || !*key)
+        return nullptr;
+    Refresh();
+    for (const Line& l : lines)
+        if (l.key == key)
+            return l.value.empty() ? nullptr : l.value.c_str();
+    return nullptr;
+}
+
+int Profile::SetParameter(const char* key, const char* value)
+{
+    if (!key || !*key || !value)
+        return -1;
+    // A line break or '=' in a key, or a line break in a value, would add entries of its own.
+    if (std::strpbrk(key, "=\r\n#;") || std::strpbrk(value, "\r\n"))
+        return -1;
+    Refresh();
+    std::vector<Line> next = lines;
+    bool found = false;
+    for (Line& l : next) {
+        if (l.key == key) {
+            l.value = Trim(value);
+            l.text = l.key + "=" + l.value;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        Line l;
+        l.key = key;
+        l.value = Trim(value);
+        l.text = l.key + "=" + l.value;
+        next.push_back(std::move(l));
+    }
+    int r = WriteFile(next);
+    if (r == 0)
+        Refresh();
+    return r;
+}
+
+int Profile::WriteFile(const std::vector<Line>& newLines)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    MakeDirs(dir);
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    std::string data;
+    for (const Line& l : newLines)
+        data += l.text + "\n";
+    bool ok = true;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
+        unlink(name.data());
+        return -1;
+    }
+    known = false;
+    return 0;
+}
+
+std::string Profile::StripSpace(const char* text)
+{
+    std::string out;
+    if (text)
+        for (const char* p = text; *p; ++p)
+            if (*p != ' ' && *p != '\t')
+                out += *p;
+    return out;
+}
+
+int Profile::decnum2str(int value, char* out, int size)
+{
+    return Format(out, size, "%d", value);
+}
+
+int Profile::hexnum2str(int value, char* out, int size)
+{
+    return Format(out, size, "0x%X", static_cast<unsigned int>(value));
+}
+
+int Profile::hexnum2str(unsigned long value, char* out, int size)
+{
+    return Format(out, size, "0x%lX", value);
+}

@@ -1,0 +1,54 @@
+// Real clock: a busy loop on the monotonic clock. Sleeping would hand the CPU away for far longer than the
+// few microseconds a bit needs; spinning keeps the line timing as short as asked.
+#include "waitfunc.h"
+
+#include <chrono>
+
+namespace {
+
+class MonotonicClock : public WaitClock {
+public:
+    long long NowUsec() override
+    {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void DelayUsec(long long us) override
+    {
+        using namespace std::chrono;
+        if (us <= 0)
+            return;
+        const auto end = steady_clock::now() + microseconds(us);
+        while (steady_clock::now() < end) {
+        }
+    }
+};
+
+MonotonicClock realClock;
+WaitClock* current = &realClock;
+
+} // namespace
+
+WaitClock* Wait::SetClock(WaitClock* clock)
+{
+    WaitClock* old = current;
+    current = clock ? clock : &realClock;
+    return old == &realClock ? nullptr : old;
+}
+
+WaitClock& Wait::Clock()
+{
+    return *current;
+}
+
+void Wait::WaitUsec(int us)
+{
+    if (us > 0)
+        current->DelayUsec(us);
+}
+
+void Wait::WaitMsec(int ms)
+{
+    if (ms > 0)
+        current->DelayUsec(static_cast<long long>(ms) * 1000);
+}

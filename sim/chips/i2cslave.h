@@ -1,0 +1,52 @@
+// The slave side of the I2C protocol at the pin level, shared by the EEPROM models: START and STOP only
+// while SCL is high, data sampled on the rising clock edge and changed only while SCL is low, an acknowledge
+// driven through the ninth clock, and optional clock stretching after every acknowledge bit.
+#ifndef SIM_I2CSLAVE_H
+#define SIM_I2CSLAVE_H
+
+#include <cstdint>
+
+#include "i2cwire.h"
+
+namespace sim {
+
+class I2cSlave : public I2cDevice {
+ public:
+  void OnLines(bool scl, bool sda, SimTime t) override;
+  bool PullsSda(SimTime) const override { return !sdaOut; }
+  bool PullsScl(SimTime t) const override { return t < stretchUntil; }
+
+  // Hold SCL low this long after each acknowledge bit (0: never stretch).
+  SimTime stretchNs = 0;
+
+ protected:
+  // addressByte carries the R/W bit in bit 0; return true to acknowledge.
+  virtual bool Select(std::uint8_t addressByte, SimTime t) = 0;
+  virtual bool Receive(std::uint8_t byte, SimTime t) = 0;
+  virtual std::uint8_t Transmit(SimTime t) = 0;
+  virtual void Started(SimTime) {}
+  virtual void Stopped(SimTime) {}
+  // Bit order of the byte now on the wire (the address byte is always MSB first).
+  virtual bool LsbFirst() const { return false; }
+
+ private:
+  enum class Mode { Idle, Address, Receive, Transmit };
+  void Rise(bool sda);
+  void Fall(SimTime t);
+  bool BitToSend() const;
+
+  Mode mode = Mode::Idle;
+  bool prevScl = true, prevSda = true;
+  int bit = 0;  // clock pulses of the current 9-bit frame completed
+  std::uint8_t shift = 0;
+  std::uint8_t txByte = 0;
+  bool readMode = false;
+  bool masterAcked = false;
+  bool sdaOut = true;  // false: this chip pulls SDA low
+  bool clocked = false;  // a rising clock edge since the last counted fall
+  SimTime stretchUntil = 0;
+};
+
+}  // namespace sim
+
+#endif

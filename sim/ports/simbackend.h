@@ -1,0 +1,86 @@
+// The simulated machine under the engine's port-access seam: parallel ports reachable as "/dev/parportN"
+// through ppdev ioctls and at their base addresses through ioperm/inb/outb. Nothing here ever reaches a real
+// device: paths and addresses it does not know fail as on a machine without them.
+#ifndef SIM_SIMBACKEND_H
+#define SIM_SIMBACKEND_H
+
+#include <map>
+
+#include "parallelport.h"
+#include "portaccess.h"
+
+namespace sim {
+
+class SimBackend : public hw::PortIo, public hw::Sys {
+ public:
+  explicit SimBackend(SimClock& clock) : clock(clock) {}
+
+  // Port n (0-based, "/dev/parport<n>") at a base address (0: not reachable by port I/O).
+  void AddParallel(int n, int base, ParallelPort* port);
+
+  // Faults.
+  bool refuseIoperm = false;  // as without the privilege: ioperm fails with EPERM
+  bool refuseClaim = false;   // another user holds the port: PPCLAIM fails
+
+  // Counters for tests and benchmarks.
+  long ioctls = 0, portIo = 0, violations = 0, openCalls = 0;
+  int OpenFds() const { return static_cast<int>(fds.size()); }
+
+  int ioperm(unsigned long first, unsigned long count, int on) override;
+  unsigned char inb(unsigned short port) override;
+  void outb(unsigned char value, unsigned short port) override;
+
+  int open(const char* path, int flags, mode_t mode) override;
+  int close(int fd) override;
+  int ioctl(int fd, unsigned long request, void* arg) override;
+  int fcntl(int fd, int cmd, long arg) override;
+  int tcgetattr(int fd, termios* t) override;
+  int tcsetattr(int fd, int when, const termios* t) override;
+  int tcflush(int fd, int queue) override;
+  int tcdrain(int fd) override;
+  ssize_t read(int fd, void* buf, size_t n) override;
+  ssize_t write(int fd, const void* buf, size_t n) override;
+  int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) override;
+
+  SimClock& clock;
+
+ private:
+  struct Lpt {
+    int base;
+    ParallelPort* port;
+    int claimedBy = -1;  // fd holding the claim
+  };
+  struct Fd {
+    int lpt;
+  };
+  Lpt* ByAddress(unsigned short address, int* offset);
+  bool Granted(unsigned short address) const;
+
+  std::map<int, Lpt> lpts;
+  std::map<int, Fd> fds;
+  std::map<unsigned short, bool> granted;
+  int nextFd = 1000;
+};
+
+// Installs a back end and its clock for the whole process while in scope.
+class ScopedBackend {
+ public:
+  explicit ScopedBackend(SimBackend& b)
+      : oldIo(hw::InstallPortIo(&b)), oldSys(hw::InstallSys(&b)), oldClock(Wait::SetClock(&b.clock)) {}
+  ~ScopedBackend() {
+    hw::InstallPortIo(oldIo);
+    hw::InstallSys(oldSys);
+    Wait::SetClock(oldClock);
+  }
+  ScopedBackend(const ScopedBackend&) = delete;
+  ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+ private:
+  hw::PortIo* oldIo;
+  hw::Sys* oldSys;
+  WaitClock* oldClock;
+};
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,118 @@
+// brennvik-test.exe, built by MinGW from the console's own sources, under Wine against the simulated
+// board: Wine's COM1 leads to the simulator's pseudo-terminal, so the board module runs on Wine's real
+// Win32 serial calls.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "board_simulator.h"
+#include "wine_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The console's terminal: a pseudo-terminal whose output is collected as it comes.
+class Terminal {
+ public:
+  Terminal() {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
+    reader_ = std::thread([this] {
+      char buf[4096];
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.append(buf, static_cast<size_t>(n));
+      }
+    });
+  }
+  ~Terminal() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  int slave() const { return slave_; }
+
+  // What the console shows, without the terminal's control sequences and blanks: Wine's console draws
+  // blanks as cursor moves.
+  std::string Letters() {
+    std::string raw;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      raw = text_;
+    }
+    std::string out = std::regex_replace(raw, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    out.erase(std::remove_if(out.begin(), out.end(), [](unsigned char c) { return std::isspace(c); }), out.end());
+    return out;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// One pass of the console on the wire: analog A, analog B, digital inputs, then the output frame.
+std::vector<unsigned char> Pass(unsigned char pattern) { return {0x3C, 0x3A, 0xD3, 0x51, pattern}; }
+
+TEST(BrennvikConsoleUnderWine, WalksTheOutputBitAndShowsTheBoardsInputs) {
+  boardsim::BoardSimulator board;
+  ASSERT_TRUE(board.start());
+  board.setInputs({17, 200, 85});
+
+  labwine::WineSession wine;
+  ASSERT_TRUE(wine.ok()) << wine.error();
+  ASSERT_TRUE(wine.MapComPort("COM1", board.path())) << wine.error();
+  wine.SetEnv("BRENNVIK_PORT", "COM1");  // the module's default, whatever the test's environment says
+
+  Terminal terminal;
+  ASSERT_GE(terminal.slave(), 0);
+  labwine::SpawnOptions console;
+  console.stdinFd = console.stdoutFd = terminal.slave();
+  pid_t pid = wine.Start({std::string(LAB_BIN_DIR) + "/brennvik-test.exe"}, console);
+
+  // Nine passes: the lit bit walks 1 ... 128 and starts again at 1.
+  ASSERT_TRUE(board.waitForReceived(5 * 4, 30s));
+  board.setInputs({99, 3, 170});
+  ASSERT_TRUE(board.waitForReceived(5 * 9, 30s));
+
+  labwine::Result key = wine.Run({std::string(LAB_TEST_BIN_DIR) + "/win/conkey.exe", "brennvik-test.exe", "q"});
+  ASSERT_EQ(key.exitCode, 0) << "no key could be pressed in the console";
+  int code = -1;
+  ASSERT_TRUE(wine.WaitExit(pid, 10s, &code)) << "the console did not end after the key";
+  EXPECT_EQ(code, 0);
+
+  // Whole passes only: after the key no further output value is sent.
+  std::vector<unsigned char> bytes = board.receivedBytes();
+  ASSERT_EQ(bytes.size() % 5, 0u);
+  for (size_t pass = 0; pass < bytes.size() / 5; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    std::vector<unsigned char> got(bytes.begin() + 5 * pass, bytes.begin() + 5 * pass + 5);
+    EXPECT_EQ(got, Pass(static_cast<unsigned char>(1u << (pass % 8))));
+  }
+
+  std::string shown = terminal.Letters();
+  for (const char* text : {"Brennvikseriell", "Interface-Testprogramm", "AnalogerEingangA:17", "AnalogerEingangB:200",
+                           "DigitaleEingaenge:85", "AnalogerEingangA:99", "AnalogerEingangB:3",
+                           "DigitaleEingaenge:170", "DigitaleAusgaenge:00000001", "DigitaleAusgaenge:10000000",
+                           "ZumAbbruchbeliebigeTastedruecken."})
+    EXPECT_NE(shown.find(text), std::string::npos) << text;
+}
+
+}  // namespace

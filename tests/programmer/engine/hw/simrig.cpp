@@ -1,0 +1,53 @@
+#include "simrig.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "lpt_ext_interf.h"
+
+TempSettings::TempSettings(const std::vector<std::string>& lines) {
+  char tmpl[] = "/tmp/e2hw-XXXXXX";
+  dir = mkdtemp(tmpl);
+  path = dir + "/e2p.ini";
+  std::ofstream f(path);
+  for (const auto& l : lines) f << l << "\n";
+  setenv("KALMISTO_INI", path.c_str(), 1);
+}
+
+TempSettings::~TempSettings() {
+  unlink(path.c_str());
+  unlink((path + ".tmp").c_str());
+  rmdir(dir.c_str());
+}
+
+sim::AdapterKind KindOf(HInterfaceType type) {
+  switch (type) {
+    case AVRISP_API:
+    case AVRISP_IO: return sim::AdapterKind::AvrIsp;
+    case DT006_API:
+    case DT006_IO: return sim::AdapterKind::Dt006;
+    default: return sim::AdapterKind::EasyI2c;
+  }
+}
+
+bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO; }
+
+SimRig::SimRig(sim::AdapterKind kind) : cable(kind, &wire) {
+  setenv("LAB_NO_REAL_PORTS", "1", 1);
+  backend.AddParallel(0, 0x378, &lpt1);
+  backend.AddParallel(1, 0x278, &lpt2);
+  lpt1.Connect(&cable);
+  scope = std::make_unique<sim::ScopedBackend>(backend);
+}
+
+SimRig::~SimRig() {
+  // The shared port objects outlive the test; leave them closed for the next one.
+  LptExtInterface::lptio.ForgetPort();
+  LptExtInterface::lptio.CloseParallel();
+  LptExtInterface::lpt.Close();
+}
+
+sim::Eeprom24& SimRig::AddChip(const std::string& part, int pins) {
+  return Add<sim::Eeprom24>(*sim::FindEeprom24(part), pins);
+}

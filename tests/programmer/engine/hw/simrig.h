@@ -1,0 +1,57 @@
+// A simulated lab PC for engine tests: two parallel ports (LPT1 at 0x378, LPT2 at 0x278) behind the port
+// seam, a cable of the chosen adapter on LPT1 leading to an I2C wire, the virtual clock, and a settings file
+// of the test's own. Nothing reaches a real device.
+#ifndef SIMRIG_H
+#define SIMRIG_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adaptercable.h"
+#include "eeprom24.h"
+#include "i2cwire.h"
+#include "interfconv.h"
+#include "parallelport.h"
+#include "simbackend.h"
+#include "simclock.h"
+
+// Points the settings at a fresh temporary "e2p.ini" with the given lines, for the life of the object.
+class TempSettings {
+ public:
+  explicit TempSettings(const std::vector<std::string>& lines = {});
+  ~TempSettings();
+  const std::string& Path() const { return path; }
+
+ private:
+  std::string dir, path;
+};
+
+sim::AdapterKind KindOf(HInterfaceType type);
+bool IsDirectIO(HInterfaceType type);
+
+struct SimRig {
+  explicit SimRig(sim::AdapterKind kind = sim::AdapterKind::EasyI2c);
+  ~SimRig();
+
+  // Adds a chip on the wire; the rig keeps it.
+  sim::Eeprom24& AddChip(const std::string& part, int pins = 0);
+  template <class Chip, class... Args>
+  Chip& Add(Args&&... args) {
+    auto c = std::make_unique<Chip>(std::forward<Args>(args)...);
+    Chip& ref = *c;
+    wire.Attach(c.get());
+    chips.push_back(std::move(c));
+    return ref;
+  }
+
+  sim::SimClock clock;
+  sim::ParallelPort lpt1{clock}, lpt2{clock};
+  sim::I2cWire wire;
+  sim::AdapterCable cable;
+  sim::SimBackend backend{clock};
+  std::unique_ptr<sim::ScopedBackend> scope;
+  std::vector<std::unique_ptr<sim::I2cDevice>> chips;
+};
+
+#endif
