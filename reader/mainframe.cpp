@@ -1,0 +1,19 @@
+#include "mainframe.h"
+
+#include "aboutapp.h"
+#include "recorderpage.h"
+
+#include <wx/icon.h>
+#include <wx/intl.h>
+
+meinFrame::meinFrame()
+    : wxFrame(nullptr, -1, _("Brennvik Reader"), wxDefaultPosition, wxSize(600, 400), wxDEFAULT_FRAME_STYLE,
+              "frame")
+{
+    SetIcon(wxIcon(icon_xpm));
+    SetMinSize(wxSize(670, 450));
+    notebook = new wxNotebook(this, 0, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    notebook->AddPage(new MyFrame(notebook, 1), _("XT-Schreiber"), false);
+    notebook->AddPage(new MyFrame(notebook, 2), _("Bit-Schreiber"), false);
+    Centre(wxBOTH);
+}

@@ -1,0 +1,84 @@
+#include "negraph.h"
+
+#include "gtkdisplay.h"
+#include "recorderstate.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+#include "art/led_off.xpm"
+#include "art/led_on.xpm"
+
+wxBEGIN_EVENT_TABLE(neGraph, wxScrolledWindow)
+    EVT_PAINT(neGraph::OnPaint)
+    EVT_SIZE(neGraph::OnSize)
+wxEND_EVENT_TABLE()
+
+neGraph::neGraph(wxWindow* parent)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel"),
+      plotWidth(0),
+      plotHeight(0),
+      originX(0),
+      originY(0)
+{
+}
+
+void neGraph::SetOrigin(int x, int y)
+{
+    originX = x + 30;
+    originY = y + 10;
+}
+
+void neGraph::OnSize(wxSizeEvent&)
+{
+    Refresh(true);
+}
+
+void neGraph::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), wxBRUSHSTYLE_SOLID));
+    dc.Clear();
+    DrawGrid(dc);
+    DrawScales(dc);
+    DrawCurves(dc);
+}
+
+void neGraph::DrawLed(wxDC& dc, bool lit)
+{
+    const wxSize size = GetSize();
+    dc.DrawBitmap(wxBitmap(lit ? led_on_xpm : led_off_xpm), size.x - 67, size.y - 43, true);
+}
+
+void neGraph::LedOn()
+{
+    {
+        wxClientDC dc(this);
+        DrawLed(dc, true);
+    }
+    FlushDisplay();
+}
+
+void neGraph::LedOff()
+{
+    {
+        wxClientDC dc(this);
+        DrawLed(dc, false);
+    }
+    FlushDisplay();
+}
+
+// GTK shows a paint only once the paint handler has returned, so a blink inside the paint would never be
+// seen. The paint leaves the dark light in place and the blink runs right after it, with the same pauses.
+void neGraph::Blink()
+{
+    blinkQueued = false;
+    const std::vector<int> pauses = std::move(blinkPauses);
+    for (int pause : pauses) {
+        LedOn();
+        recorderPause(pause);
+        LedOff();
+    }
+}

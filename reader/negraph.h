@@ -1,0 +1,54 @@
+// Plot canvas of a recorder page: the curves to draw and the geometry and scale the drawing uses.
+#pragma once
+
+#include "necurve.h"
+
+#include <wx/dc.h>
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+class neGraph : public wxScrolledWindow {
+public:
+    explicit neGraph(wxWindow* parent);
+
+    int timeBase = 2;  // 0..3: window of 5, 10, 20 or 30 seconds
+    int mode = 0;      // 0: volts over time, 1: eight bit lanes
+    bool grid = false;
+    int plotWidth;
+    int plotHeight;
+    int originX;
+    int originY;
+    std::vector<neCurve> curves;
+
+    void SetOrigin(int x, int y);
+    void SetTimeBase(int index) { timeBase = index; }
+    void SetMode(int newMode) { mode = newMode; }
+    void ClearCurves() { curves.clear(); }
+    void AddCurve(const neCurve& curve) { curves.push_back(curve); }
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    // The three drawing steps of a paint, each on the given device context.
+    void DrawGrid(wxDC& dc);
+    void DrawScales(wxDC& dc);
+    void DrawCurves(wxDC& dc);
+
+    // Status light, drawn onto the window at once and pushed to the screen straight away.
+    void LedOn();
+    void LedOff();
+
+    static wxString FormatNumber(int value, bool tenths);
+
+private:
+    void UpdatePlotSize();
+    void DrawLed(wxDC& dc, bool lit);
+    void Blink();
+
+    // Pauses of the status-light blinks that the last paint asked for (see DrawCurves).
+    std::vector<int> blinkPauses;
+    bool blinkQueued = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
