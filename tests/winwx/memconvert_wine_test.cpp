@@ -40,6 +40,7 @@ TEST(MemconvertWine, ConvertsTheFileChosenInItsDialogLikeTheLinuxBuild) {
   pid_t pid = app.Start();
   // The splash comes first and closes itself; then the window.
   ASSERT_TRUE(app.WaitForWindow("Info", 60000)) << "no splash";
+  EXPECT_FALSE(app.Screenshot("Info", "aboutapp").empty());  // the about box the reader shares
   ASSERT_TRUE(app.WaitForWindow(kTitle, 20000)) << "no main window";
   EXPECT_TRUE(app.WaitForWindowGone("Info", 5000));
   std::string memo;

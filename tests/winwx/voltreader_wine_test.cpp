@@ -26,7 +26,7 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
   std::ofstream(scenario) << "bus 001\ndevice 16d0:0753 adc\nmanufacturer Olimex\nadc 512\n";
   app.wine().SetEnv("FAKEUSB_SCENARIO", labwine::WineSession::WinPath(scenario.string()));
 
-  app.Start();
+  pid_t pid = app.Start();
   WinRect window;
   ASSERT_TRUE(app.WaitForWindow(kTitle, 60000, &window));
   std::string text;
@@ -50,4 +50,9 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
   std::ofstream(scenario) << "bus 001\n";
   EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 10000, &text)) << text;
   EXPECT_EQ(app.Text(kTitle), "      1.802V");
+
+  ASSERT_TRUE(app.Close(kTitle));
+  int exitCode = -1;
+  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(20), &exitCode));
+  EXPECT_EQ(exitCode, 0);
 }
