@@ -4,11 +4,13 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# lab_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [OWN_MAIN] [TIMEOUT s])
+# lab_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [OWN_MAIN] [SERIAL] [TIMEOUT s])
 # OWN_MAIN: the driver brings its own main() (a GUI toolkit that must start before the tests).
+# SERIAL: the tests run alone. For exchanges whose real-time budget (a board answering within a 10 ms wait) a
+# machine busy with other tests cannot promise: the pseudo-terminal's kernel side alone can lag that much.
 # GUI tests share one display, so they take a common lock and never run side by side.
 function(lab_add_gtest name)
-  cmake_parse_arguments(T "GUI;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;OWN_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
@@ -22,6 +24,9 @@ function(lab_add_gtest name)
   set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
   if(T_GUI)
     list(APPEND props RESOURCE_LOCK xdisplay)
+  endif()
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   # Where the programs, the sources and the build tree are, for tests that start programs or read fixtures.
   target_compile_definitions(${name} PRIVATE

@@ -1,16 +1,20 @@
 # Test support for the Windows programs under Wine: the library lab_wine starts an Xvfb and a Wine prefix
 # of a test's own, cloned from one prefix made the first time and kept in the build tree.
+# Sets LAB_WINE_TESTS when the Windows programs are cross-built and Wine is installed.
 include_guard(GLOBAL)
 
+set(LAB_WINE_TESTS OFF CACHE INTERNAL "The Windows programs can be tested under Wine")
+if(NOT LAB_WINDOWS_BUILD)
+  return()
+endif()
 find_program(LAB_WINE_LOADER wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(LAB_WINE_LOADER wine64)
 find_program(LAB_WINESERVER wineserver)
 if(NOT LAB_WINE_LOADER OR NOT LAB_WINESERVER)
   message(STATUS "Wine not found: the Wine tests are left out")
-  set(LAB_WINE_FOUND OFF CACHE INTERNAL "Wine is installed")
   return()
 endif()
-set(LAB_WINE_FOUND ON CACHE INTERNAL "Wine is installed")
+set(LAB_WINE_TESTS ON CACHE INTERNAL "The Windows programs can be tested under Wine")
 
 add_library(lab_wine STATIC
   ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/child_process.cpp

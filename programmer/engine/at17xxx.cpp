@@ -26,8 +26,10 @@ int At17xxx::WritePage(long address, int address_bytes, const unsigned char* dat
   for (long i = 0; i < length; i++)
     if (int r = Bus()->WriteByte(data[i], 1)) return r;
   if (int r = Bus()->Stop()) return r;
+  // The chip answers its address again once the page is programmed. The poll that succeeds is closed with a
+  // stop: left open, the chip would take the next bus recovery clocks as data and hold SDA for its acknowledge.
   for (int i = 0; i < timeout_loop; i++)
-    if (Bus()->Start(static_cast<unsigned char>(dev & 0xFE)) == 0) return 0;
+    if (Bus()->Start(static_cast<unsigned char>(dev & 0xFE)) == 0) return Bus()->Stop();
   return WRITETIMEOUT;
 }
 

@@ -39,8 +39,9 @@ int E24xx2::ReadBlock(int offset, unsigned char* data) {
   if (address < 0) return DEVICEMISSING;
   unsigned char word[2] = {static_cast<unsigned char>(offset >> 8), 0x00};
   if (Bus()->StartWrite(address, word, 2) != 2 || Bus()->Read(address, data, 256) < 256) {
+    // A short transfer is never a success, even when the bus has no error code to show for it.
     int e = Bus()->Error();
-    return e ? e : DEVICEMISSING;
+    return e ? e : OP_ABORTED;
   }
   return 0;
 }
@@ -88,7 +89,7 @@ int E24xx2::Write(int probe, int type) {
       if (Bus()->Write(address, frame.data(), n + 2) != n + 2) {
         int e = Bus()->Error();
         Bus()->CheckAbort(100);
-        return e ? e : static_cast<int>(size);
+        return e ? e : OP_ABORTED;
       }
       if (int e = AckPoll(address)) return e;
       if (Bus()->CheckAbort(static_cast<int>(o * 100 / size))) {

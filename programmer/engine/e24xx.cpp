@@ -137,6 +137,9 @@ int E24xx::bank_out(const unsigned char* data, int bank, long count, long) {
 
 int E24xx::BankRollOverDetect(int allow_write) {
   if (GetNoOfBank() < 2) return 0;
+  // The addresses of the banks come from a fresh probe, never from an earlier chip.
+  int r = Probe(0);
+  if (r < 0) return r;
   if (BankAddress(1) < 0) return DEVICEMISSING;
   unsigned char a[16], b[16], c[17];
   if (int e = bank_in(a, 0, 16)) return e;

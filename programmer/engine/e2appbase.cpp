@@ -82,7 +82,7 @@ int e2AppBase::OpenPort(int p) {
     if (raw < 0) {
       LptExtInterface::lptio.ForgetPort();
       LptExtInterface::lptio.CloseParallel();
-      LptExtInterface::lpt.Close();
+      LptExtInterface::lpt.ForgetPort();
       return raw;
     }
   }

@@ -17,7 +17,14 @@ int LptExtInterface::OpenLpt(int port) {
   // Another port: the open one goes first, so its descriptor and claim are not left behind.
   if (openPort) Close();
   int r = directIO ? lptio.InDataPort(port) : lpt.InDataPort(port);
-  if (r < 0) return E2ERR_OPENFAILED;
+  if (r < 0) {
+    // Forget the failed selection, so that the next Open tries the port again (after the user has
+    // loaded the driver or fixed the access rights) instead of failing without a try.
+    lptio.ForgetPort();
+    lptio.CloseParallel();
+    lpt.ForgetPort();
+    return E2ERR_OPENFAILED;
+  }
   openPort = port;
   Idle();
   return 0;

@@ -6,10 +6,19 @@
 #include <linux/ppdev.h>
 
 #include "bitmask.h"
+#include "e2profil.h"
+#include "enginectx.h"
 #include "businter.h"
 #include "portaccess.h"
 
 LPTInterface::~LPTInterface() { Close(); }
+
+// The ppdev device nodes are "/dev/parport0" and up unless the setting "ParportDevName" names another stem.
+const char* LPTInterface::DeviceName() {
+  E2Profile* s = GetEngineContext().GetProfile();
+  const char* name = s ? s->GetParameter("ParportDevName") : nullptr;
+  return name ? name : "/dev/parport";
+}
 
 void LPTInterface::Select(int port, bool force) {
   if (port < 1 || port > 3 || (port == currentPort && !force)) return;
@@ -21,7 +30,7 @@ void LPTInterface::Select(int port, bool force) {
     fd = -1;
   }
   char path[1024];
-  snprintf(path, sizeof path, "/dev/parport%d", port - 1);
+  snprintf(path, sizeof path, "%s%d", DeviceName(), port - 1);
   int f = sys.open(path, O_RDWR, 0);
   if (f < 0) return;
   if (sys.ioctl(f, PPCLAIM, nullptr) != 0) {

@@ -16,6 +16,11 @@ class LPTInterface {
   int OutDataMask(int mask, int op);
   void SetPort(int port);
   void Close();
+  // Close, and forget a selection that failed, so the next call names the port afresh.
+  void ForgetPort() {
+    Close();
+    currentPort = 0;
+  }
 
   bool IsOpen() const { return fd >= 0; }
   int GetCurrentPort() const { return currentPort; }
@@ -24,6 +29,7 @@ class LPTInterface {
 
  private:
   void Select(int port, bool force);
+  static const char* DeviceName();
 
   int fd = -1;
   int currentPort = 0;

@@ -4,8 +4,22 @@ namespace sim {
 
 void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
   if (scl == prevScl && sda == prevSda) return;
+  // Timing is checked against the edges this chip sees, whoever made them.
+  if (!prevScl && scl) {
+    if (minLowNs && seenFall && t - lastFall < minLowNs) timingViolations++;
+    lastRise = t;
+    seenRise = true;
+  } else if (prevScl && !scl) {
+    if (minHighNs && seenRise && t - lastRise < minHighNs) timingViolations++;
+    if (minStartHoldNs && startPending && t - lastStart < minStartHoldNs) timingViolations++;
+    startPending = false;
+    lastFall = t;
+    seenFall = true;
+  }
   if (prevScl && scl) {
     if (prevSda && !sda) {  // START (or repeated START)
+      lastStart = t;
+      startPending = true;
       mode = Mode::Address;
       bit = 0;
       clocked = false;

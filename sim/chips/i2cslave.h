@@ -19,6 +19,16 @@ class I2cSlave : public I2cDevice {
   // Hold SCL low this long after each acknowledge bit (0: never stretch).
   SimTime stretchNs = 0;
 
+  // Strict timing: the datasheet minima of the clock's high and low times and of the START hold time
+  // (100 kHz parts: 4000, 4700, 4000 ns). 0 switches a check off. Each shortfall is counted.
+  SimTime minHighNs = 0, minLowNs = 0, minStartHoldNs = 0;
+  long timingViolations = 0;
+  void UseStandardModeTiming() {
+    minHighNs = 4000;
+    minLowNs = 4700;
+    minStartHoldNs = 4000;
+  }
+
  protected:
   // addressByte carries the R/W bit in bit 0; return true to acknowledge.
   virtual bool Select(std::uint8_t addressByte, SimTime t) = 0;
@@ -45,6 +55,8 @@ class I2cSlave : public I2cDevice {
   bool sdaOut = true;  // false: this chip pulls SDA low
   bool clocked = false;  // a rising clock edge since the last counted fall
   SimTime stretchUntil = 0;
+  SimTime lastRise = 0, lastFall = 0, lastStart = 0;
+  bool seenRise = false, seenFall = false, startPending = false;
 };
 
 }  // namespace sim

@@ -4,6 +4,7 @@ namespace sim {
 
 void AdapterCable::Outputs(std::uint8_t d, std::uint8_t, SimTime t) {
   lastData = d;
+  const bool oldClock = clock, oldData = dataOut, oldControl = control;
   switch (kind) {
     case AdapterKind::AvrIsp:  // D4 clock, D5 data out, D7 low = control active
       clock = d & 0x10;
@@ -24,6 +25,8 @@ void AdapterCable::Outputs(std::uint8_t d, std::uint8_t, SimTime t) {
   if (inverters & INV_CLOCK) clock = !clock;
   if (inverters & INV_DATAOUT) dataOut = !dataOut;
   if (inverters & INV_CONTROL) control = !control;
+  lineChanges += (clock != oldClock) + (dataOut != oldData) + (control != oldControl);
+  clockPulses += clock && !oldClock;
   if (target) target->Drive(clock, dataOut, control, t);
 }
 

@@ -27,6 +27,8 @@ class AdapterCable : public ParallelCable {
 
   // The logical levels the adapter put out last (after the cable's inverters).
   bool clock = true, dataOut = true, control = false;
+  // Line changes the adapter made, and rising clock edges among them (for benchmarks).
+  long lineChanges = 0, clockPulses = 0;
 
  private:
   AdapterKind kind;

@@ -5,8 +5,11 @@
 #define SIM_SIMBACKEND_H
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "parallelport.h"
+#include "serialport.h"
 #include "portaccess.h"
 
 namespace sim {
@@ -17,6 +20,10 @@ class SimBackend : public hw::PortIo, public hw::Sys {
 
   // Port n (0-based, "/dev/parport<n>") at a base address (0: not reachable by port I/O).
   void AddParallel(int n, int base, ParallelPort* port);
+  // Serial port n (0-based, serialStem + n, "/dev/ttyS<n>" by default) with its UART at `base`.
+  void AddSerial(int n, int base, SerialPort* port);
+  std::string serialStem = "/dev/ttyS";
+  long bytesWritten = 0;
 
   // Faults.
   bool refuseIoperm = false;  // as without the privilege: ioperm fails with EPERM
@@ -50,15 +57,25 @@ class SimBackend : public hw::PortIo, public hw::Sys {
     ParallelPort* port;
     int claimedBy = -1;  // fd holding the claim
   };
+  struct Com {
+    int base;
+    SerialPort* port;
+  };
   struct Fd {
-    int lpt;
+    int index;
+    bool serial;
+    long flags;
   };
   Lpt* ByAddress(unsigned short address, int* offset);
+  Com* ComByAddress(unsigned short address, int* offset);
+  SerialPort* SerialOf(int fd);
+  int SerialIoctl(SerialPort& p, unsigned long request, void* arg);
   bool Granted(unsigned short address) const;
 
   std::map<int, Lpt> lpts;
+  std::map<int, Com> coms;
   std::map<int, Fd> fds;
-  std::map<unsigned short, bool> granted;
+  std::vector<bool> granted = std::vector<bool>(0x10000);
   int nextFd = 1000;
 };
 

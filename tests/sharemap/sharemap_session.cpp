@@ -118,12 +118,36 @@ bool SharemapSession::ChildRect(const std::string& text, std::string* cls, long*
   return static_cast<bool>(in >> *cls >> *style >> r->left >> r->top >> r->right >> r->bottom);
 }
 
-bool SharemapSession::MenuOpen(Rect* rect) {
-  std::istringstream in(Probe({"menu"}));
-  int open = 0;
-  in >> open;
-  if (open && rect) in >> rect->left >> rect->top >> rect->right >> rect->bottom;
-  return open != 0;
+bool SharemapSession::WaitMenuOpen(Rect* rect) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::istringstream in(Probe({"menu"}));
+    int open = 0;
+    in >> open;
+    if (open) {
+      if (rect) in >> rect->left >> rect->top >> rect->right >> rect->bottom;
+      return true;
+    }
+    Pause(100);
+  }
+  return false;
+}
+
+bool SharemapSession::WaitMenuClosed() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (Probe({"menu"}).rfind("0", 0) == 0) return true;
+    Pause(100);
+  }
+  return false;
+}
+
+Rect SharemapSession::WaitMoved(const Rect& old) {
+  Rect now = old;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    now = State().rect;
+    if (now.left != old.left || now.top != old.top) break;
+    Pause(100);
+  }
+  return now;
 }
 
 bool SharemapSession::TrayIconShown(int* x, int* y) {

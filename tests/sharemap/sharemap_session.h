@@ -49,7 +49,11 @@ class SharemapSession {
   WindowState State();
   Rect ClientRect();
   bool ChildRect(const std::string& text, std::string* cls, long* style, Rect* rect);
-  bool MenuOpen(Rect* rect = nullptr);
+  // Waits a few seconds for the tray menu to be open (or closed); where it is when open.
+  bool WaitMenuOpen(Rect* rect = nullptr);
+  bool WaitMenuClosed();
+  // Waits a few seconds for the window's outer rectangle to differ from `old`.
+  Rect WaitMoved(const Rect& old);
 
   // Whether the tray icon shows in the taskbar (found by the orange of its picture), waiting up to a few
   // seconds for the taskbar to paint it as expected; where it is when shown.

@@ -148,7 +148,7 @@ TEST_F(SharemapWine, WindowDragsByItsClientArea) {
   int x = client.left + 200, y = client.top + 58;
   EXPECT_EQ(session.Probe({"hittest", std::to_string(x), std::to_string(y)}), "2");  // HTCAPTION
   session.Drag(x, y, x + 150, y + 120);
-  Rect after = session.State().rect;
+  Rect after = session.WaitMoved(before);
   EXPECT_EQ(after.left - before.left, 150);
   EXPECT_EQ(after.top - before.top, 120);
 }
@@ -159,15 +159,15 @@ TEST_F(SharemapWine, TrayMenuClosedOutsideDoesNothingAndBeendenEndsTheProgram) {
   ASSERT_TRUE(session.TrayIconShown(&x, &y));
 
   session.Click(x, y, 3);
-  ASSERT_TRUE(session.MenuOpen());
+  ASSERT_TRUE(session.WaitMenuOpen());
   session.Click(400, 200, 1);  // on the empty desktop
-  EXPECT_FALSE(session.MenuOpen());
+  EXPECT_TRUE(session.WaitMenuClosed());
   EXPECT_TRUE(session.wine().Running(pid));
   EXPECT_FALSE(session.State().visible);
 
   session.Click(x, y, 3);
   Rect item;
-  ASSERT_TRUE(session.MenuOpen(&item));
+  ASSERT_TRUE(session.WaitMenuOpen(&item));
   session.Click((item.left + item.right) / 2, (item.top + item.bottom) / 2, 1);  // its one item, "Beenden"
   int code = -1;
   ASSERT_TRUE(session.wine().WaitExit(pid, 10s, &code));

@@ -36,10 +36,26 @@ Env BaseEnv(const std::string& prefix, const std::string& display) {
           {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
 }
 
+// The wineserver keeps its socket and lock in a folder of its own under /tmp, named by the prefix's
+// device and inode; the file "wineserver" of the prefix names the folder above it.
+fs::path ServerDirOf(const std::string& prefix) {
+  struct stat st {};
+  std::string parent;
+  std::ifstream(fs::path(prefix) / "wineserver") >> parent;
+  if (parent.empty() || parent.find('/') != std::string::npos || stat(prefix.c_str(), &st) != 0) return {};
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return fs::path("/tmp") / parent / name;
+}
+
+// Stops the prefix's wineserver and everything running in it, and removes the server's folder.
 void StopServer(const std::string& prefix) {
   Env env{{"WINEPREFIX", prefix}};
   Run({LAB_WINESERVER, "-k"}, env, std::chrono::seconds(20));
   Run({LAB_WINESERVER, "-w"}, env, std::chrono::seconds(20));
+  std::error_code ec;
+  fs::remove_all(ServerDirOf(prefix), ec);
 }
 
 // One template per Wine version: clones share its files by hard links, so Wine must never find it out
@@ -61,6 +77,7 @@ bool EnsureTemplate(const std::string& display, std::string& error) {
   fs::create_directories(base);
   int lock = open((base / "template.lock").c_str(), O_CREAT | O_RDWR, 0644);
   if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    if (lock >= 0) close(lock);
     error = "cannot lock the Wine template";
     return false;
   }
@@ -108,27 +125,11 @@ WineSession::WineSession() {
 }
 
 WineSession::~WineSession() {
-  std::error_code ec;
-  if (fs::exists(prefix_)) {
-    StopServer(prefix_);
-    fs::remove_all(ServerDir(), ec);
-  }
+  if (fs::exists(prefix_)) StopServer(prefix_);
   for (pid_t pid : started_) Stop(pid);
   Stop(xvfb_);
+  std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
-}
-
-// The wineserver keeps its socket and lock in a folder of its own under /tmp, named by the prefix's
-// device and inode; the file "wineserver" of the prefix names the folder above it.
-fs::path WineSession::ServerDir() const {
-  struct stat st {};
-  std::string parent;
-  std::ifstream(fs::path(prefix_) / "wineserver") >> parent;
-  if (parent.empty() || parent.find('/') != std::string::npos || stat(prefix_.c_str(), &st) != 0) return {};
-  char name[64];
-  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  return fs::path("/tmp") / parent / name;
 }
 
 bool WineSession::StartX() {

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,6 @@ class WineSession {
  private:
   bool StartX();
   bool ClonePrefix();
-  std::filesystem::path ServerDir() const;
 
   bool ok_ = false;
   std::string error_;

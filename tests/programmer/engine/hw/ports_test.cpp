@@ -66,11 +66,21 @@ TEST(DirectPortIO, RegistersAtTheirOffsetsAndMaskOperations) {
 TEST(DirectPortIO, SerialCloseRestoresLineControlWithoutBreak) {
   TempSettings ini;
   SimRig rig;
+  sim::SerialPort com1(rig.clock);
+  rig.backend.AddSerial(0, 0x3F8, &com1);
+  com1.WriteRegister(3, 0x43);  // 8 bits, break on
+  com1.WriteRegister(1, 0x05);
   SerialPort p;
-  ASSERT_EQ(p.OpenSerial(1), 0);  // no UART is simulated: registers read 0xFF
+  ASSERT_EQ(p.OpenSerial(1), 0);
   EXPECT_EQ(p.Write(), 0x3FC);
   EXPECT_EQ(p.Read(), 0x3FE);
+  EXPECT_EQ(com1.ReadRegister(3), 0x00);  // line control and interrupts off while in use
+  EXPECT_EQ(com1.ReadRegister(1), 0x00);
+  p.OutPort(0x02);
+  EXPECT_TRUE(com1.Rts());
   p.CloseSerial();
+  EXPECT_EQ(com1.ReadRegister(3), 0x03);  // restored without the break bit
+  EXPECT_EQ(com1.ReadRegister(1), 0x05);
   EXPECT_EQ(p.Write(), 0);
   EXPECT_EQ(p.InPort(), -18);
 }
@@ -131,6 +141,21 @@ TEST(PortSeam, RealBackEndsRefuseWhenTestsForbidRealPorts) {
   setenv("LAB_NO_REAL_PORTS", "1", 1);
   EXPECT_LT(hw::sys().open("/dev/ttyS0", 0, 0), 0);
   EXPECT_NE(hw::portio().ioperm(0x378, 3, 1), 0);
+}
+
+}  // namespace
+
+#include "e2appbase.h"
+
+namespace {
+
+TEST(PpdevPort, DeviceNodeStemComesFromTheSettings) {
+  TempSettings ini({"ParportDevName=/dev/elsewhere"});
+  SimRig rig;
+  e2AppBase app;  // the settings reach the port objects through the application
+  LPTInterface lpt;
+  EXPECT_EQ(lpt.InDataPort(1), -18);  // the simulation has only /dev/parportN
+  EXPECT_EQ(rig.backend.openCalls, 1);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "vkit/vprocess.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "vkit/vapp.h"
+
+std::vector<std::string> vSplitCommandLine(const char* line) {
+    std::vector<std::string> args;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const char* p = line;
+    while (p && *p) {
+        while (*p && isBlank(*p)) ++p;
+        if (!*p) break;
+        std::string arg;
+        if (*p == '"') {
+            ++p;
+            while (*p && *p != '"') arg += *p++;
+            if (*p == '"') ++p;
+        } else {
+            while (*p && !isBlank(*p)) arg += *p++;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+int vExecute(const char* commandLine) {
+    const std::vector<std::string> args = vSplitCommandLine(commandLine);
+    if (args.empty() || args[0].empty()) return 99;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return 99;
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(99);
+    }
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0) return 99;
+        if (theApp && theApp->AppContext()) theApp->CheckEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 99;
+}

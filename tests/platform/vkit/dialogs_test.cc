@@ -1,0 +1,218 @@
+// Standard dialogs (notice, yes/no, file selection, printer setup), the modeless progress dialog during a
+// busy loop, event pumping and icons on the screen.
+#include <gtest/gtest.h>  // first: X11 defines names that GoogleTest uses
+#include <X11/StringDefs.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "controls.h"
+#include "fonts.h"
+#include "fixtures.h"
+#include "vkit/vfilesel.h"
+#include "vkit/vpsdc.h"
+#include "vkit/vtest.h"
+
+namespace {
+
+class ProgressDialog : public vDialog {
+public:
+    explicit ProgressDialog(vBaseWindow* parent) : vDialog(parent, "Status") { AddCommands(kProgressList); }
+    void DialogCommand(int id, int val, CmdType type) override {
+        if (id == M_Cancel) abort = true;
+        vDialog::DialogCommand(id, val, type);
+    }
+    bool abort = false;
+};
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<TestWindow>();
+        vTest::Pump(50);
+    }
+    std::unique_ptr<TestWindow> win;
+};
+
+std::string MakeFolder() {
+    char tmpl[] = "/tmp/vkit_files_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    for (const char* f : {"a.e2p", "b.hex", "C.E2P", "notes.txt"}) std::ofstream(dir + "/" + f) << "x";
+    mkdir((dir + "/sub").c_str(), 0755);
+    return dir;
+}
+
+}  // namespace
+
+TEST_F(Dialogs, NoticeAndYesNo) {
+    std::vector<std::string> texts;
+    std::function<void(vModalDialog&)> answer;
+    HookGuard hook([&](vModalDialog& d) {
+        texts.push_back(std::string(d.Title()) + ": " + vTest::Text(d, 364));
+        answer(d);
+    });
+    answer = [](vModalDialog& d) { vTest::Press(d, M_OK); };
+    vNoticeDialog(win.get()).Notice("Sie müssen Kalibrieren\nbevor Sie lesen");
+    vYNReplyDialog yn(win.get());
+    EXPECT_EQ(yn.AskYN("Speichern?"), 1);
+    answer = [](vModalDialog& d) { vTest::Press(d, vYNReplyDialog::NoId); };
+    EXPECT_EQ(yn.AskYN("Speichern?"), 0);
+    answer = [](vModalDialog& d) { SendWmClose(d.ShellWidget()); };
+    EXPECT_EQ(vYNReplyDialog(win.get()).AskYN("Weiter?"), -1);
+    answer = [](vModalDialog&) { Xdo("key Escape", 0); };
+    EXPECT_EQ(vYNReplyDialog(win.get()).AskYN("Weiter?"), -1);
+    answer = [](vModalDialog&) {
+        Screenshot("yes_no");
+        Xdo("key Return", 0);
+    };
+    EXPECT_EQ(vYNReplyDialog(win.get()).AskYN("Zeile eins\nZeile zwei\nZeile drei"), 1);
+    EXPECT_EQ(texts.front(), "Notice: Sie m\xFCssen Kalibrieren\nbevor Sie lesen");
+    EXPECT_EQ(texts[1], "Yes or No: Speichern?");
+}
+
+// The cancel button of the modeless dialog works while the program is busy and only pumps events.
+TEST_F(Dialogs, ProgressCancelSeenInABusyLoop) {
+    ProgressDialog progress(win.get());
+    progress.ShowDialog("Lese Device...");
+    EXPECT_TRUE(progress.IsDisplayed());
+    EXPECT_TRUE(progress.IsMapped()) << "the box must be up before the work starts";
+    EXPECT_EQ(vTest::Text(progress, 364), "Lese Device...");
+    Screenshot("progress");
+    const Rect cancel = Centre(Geo(progress, M_Cancel));
+    const auto start = std::chrono::steady_clock::now();
+    int step = 0;
+    bool clicked = false;
+    while (!progress.abort && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        volatile long work = 0;
+        for (long i = 0; i < 200000; ++i) work = work + i;  // busy: no event loop except CheckEvents
+        progress.SetValue(398, step % 101, Value);
+        theApp->CheckEvents();
+        if (++step == 5 && !clicked) {
+            clicked = true;
+            XSync(theApp->XDisplay(), False);
+            const std::string cmd = "xdotool mousemove --sync " + std::to_string(cancel.x) + " " +
+                                    std::to_string(cancel.y) + " click 1";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+    }
+    EXPECT_TRUE(progress.abort);
+    EXPECT_FALSE(progress.IsDisplayed());
+    progress.CloseDialog();  // closing again does nothing
+    progress.ShowDialog("Schreibe Device...");
+    EXPECT_TRUE(progress.IsDisplayed());
+    EXPECT_EQ(vTest::Text(progress, 364), "Schreibe Device...");
+    progress.SetValue(398, 55, Value);
+    EXPECT_EQ(progress.GetValue(398), 55);
+    progress.CloseDialog();
+}
+
+TEST_F(Dialogs, FileSelectionFiltersAndReturnsAbsolutePaths) {
+    const std::string dir = MakeFolder();
+    const char* filters[] = {"*.e2p", "*.hex", "*", nullptr};
+    std::vector<std::string> shown;
+    std::function<void(vModalDialog&)> act;
+    HookGuard hook([&](vModalDialog& d) {
+        shown = d.Controls()->Items(vFileSelect::ListId);
+        act(d);
+    });
+
+    char name[256];
+    std::snprintf(name, sizeof name, "%s/", dir.c_str());
+    int index = 0;
+    act = [&](vModalDialog& d) {
+        EXPECT_EQ(std::string(d.Title()), "File Select");
+        EXPECT_EQ(vTest::Text(d, vFileSelect::PromptId), "Datei mit Device-Inhalt \xF6" "ffnen");
+        EXPECT_EQ(shown, (std::vector<std::string>{"../", "sub/", "C.E2P", "a.e2p"}));
+        vTest::Choose(d, vFileSelect::FilterId, 1);
+        EXPECT_EQ(d.Controls()->Items(vFileSelect::ListId), (std::vector<std::string>{"../", "sub/", "b.hex"}));
+        vTest::Choose(d, vFileSelect::ListId, 2);  // one click on a file fills the name
+        EXPECT_EQ(vTest::Text(d, vFileSelect::NameId), "b.hex");
+        Screenshot("file_select");
+        vTest::Press(d, M_OK);
+    };
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("Datei mit Device-Inhalt \xF6"
+                                                "ffnen",
+                                                name, sizeof name, filters, index),
+              1);
+    EXPECT_EQ(std::string(name), dir + "/b.hex");
+    EXPECT_EQ(index, 1);
+
+    // A folder name entered with OK opens it; the name then counts inside it.
+    act = [&](vModalDialog& d) {
+        d.SetString(vFileSelect::NameId, "sub");
+        vTest::Press(d, M_OK);
+        EXPECT_TRUE(d.IsDisplayed());
+        EXPECT_EQ(vTest::Text(d, vFileSelect::FolderId), dir + "/sub");
+        d.SetString(vFileSelect::NameId, "neu.e2p");
+        vTest::Press(d, M_OK);
+    };
+    std::snprintf(name, sizeof name, "%s/a.e2p", dir.c_str());
+    EXPECT_EQ(vFileSelect(win.get()).SelectSaveFile("Datei speichern unter", name, sizeof name, filters, index), 1);
+    EXPECT_EQ(std::string(name), dir + "/sub/neu.e2p");
+
+    // Cancel keeps the name but hands back the filter the user chose; a short buffer gets a cut path.
+    act = [&](vModalDialog& d) {
+        vTest::Choose(d, vFileSelect::FilterId, 2);
+        vTest::Press(d, M_Cancel);
+    };
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("x", name, sizeof name, filters, index), 0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(std::string(name), dir + "/sub/neu.e2p");
+    act = [&](vModalDialog& d) {
+        d.SetString(vFileSelect::NameId, (dir + "/a.e2p").c_str());
+        vTest::Press(d, M_OK);
+    };
+    char small[10];
+    small[0] = '\0';
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("x", small, sizeof small, filters, index), 1);
+    EXPECT_EQ(std::string(small), (dir + "/a.e2p").substr(0, 9));
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(Dialogs, PrinterSetupChoosesTheFile) {
+    vPSPrinter printer(win.get());
+    {
+        HookGuard hook([](vModalDialog& d) {
+            EXPECT_EQ(vTest::Text(d, vPSPrinter::FileNameId), "kalmisto.ps");
+            vTest::Press(d, M_Cancel);
+        });
+        EXPECT_EQ(printer.Setup("kalmisto.ps"), 0);
+    }
+    HookGuard hook([](vModalDialog& d) {
+        d.SetString(vPSPrinter::FileNameId, "/tmp/ausgabe.ps");
+        vTest::Press(d, M_OK);
+    });
+    EXPECT_EQ(printer.Setup("kalmisto.ps"), 1);
+    EXPECT_TRUE(printer.ToFile());
+    EXPECT_EQ(printer.FileName(), "/tmp/ausgabe.ps");
+}
+
+TEST_F(Dialogs, CheckEventsNeverBlocks) {
+    bool ran = false;
+    XtAppAddTimeOut(theApp->AppContext(), 0, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; }, &ran);
+    XtIntervalId later = XtAppAddTimeOut(theApp->AppContext(), 60000, [](XtPointer, XtIntervalId*) {}, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    theApp->CheckEvents();
+    theApp->CheckEvents();  // and with nothing pending
+    EXPECT_TRUE(ran);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "waited for the later timer";
+    XtRemoveTimeOut(later);
+}
+
+TEST_F(Dialogs, IconsOnTheScreenMatchTheirData) {
+    Display* dpy = theApp->XDisplay();
+    XImage* img = XGetImage(dpy, kTestIcon.Get(dpy), 0, 0, 20, 20, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    const std::vector<uint32_t> px = kTestIcon.Pixels();
+    int wrong = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) wrong += XGetPixel(img, x, y) != kit::Colour(dpy, px[y * 20 + x]);
+    XDestroyImage(img);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(kTestIcon.Dimmed(dpy), kTestIcon.Get(dpy));
+}
