@@ -54,6 +54,7 @@ void neGraph::DrawLed(wxDC& dc, bool lit)
 
 void neGraph::LedOn()
 {
+    light = Light::Lit;
     {
         wxClientDC dc(this);
         DrawLed(dc, true);
@@ -63,6 +64,7 @@ void neGraph::LedOn()
 
 void neGraph::LedOff()
 {
+    light = Light::Dark;
     {
         wxClientDC dc(this);
         DrawLed(dc, false);

@@ -46,6 +46,11 @@ private:
     void DrawLed(wxDC& dc, bool lit);
     void Blink();
 
+    // What the status light last showed. GTK repaints the canvas at moments the light's design did not
+    // foresee (a button changing state, focus), so a paint shows the light as it was, not blank.
+    enum class Light { Off, Lit, Dark };
+    Light light = Light::Off;
+
     // Pauses of the status-light blinks that the last paint asked for (see DrawCurves).
     std::vector<int> blinkPauses;
     bool blinkQueued = false;

@@ -164,8 +164,12 @@ void neGraph::DrawCurves(wxDC& dc)
         }
     }
 
-    if (pauses.empty())
+    if (pauses.empty()) {
+        if (light != Light::Off)
+            DrawLed(dc, light == Light::Lit);
         return;
+    }
+    light = Light::Dark;
     DrawLed(dc, false);
     // Paints that come before the blink has run share that one blink.
     if (!blinkQueued) {

@@ -57,6 +57,10 @@ void MyFrame::OnXtTimer(wxTimerEvent&)
     xtGraph->LedOn();
     Refresh();
     recorderPause(1000);
+    // GTK serves a due timer before it repaints. This tick outlasts the timer's interval, so the next one
+    // would follow at once and the plot would never be repainted: count the interval from the tick's end.
+    if (timerXt->IsRunning())
+        timerXt->Start(timerXt->GetInterval(), wxTIMER_CONTINUOUS);
 }
 
 void MyFrame::OnBitTimer(wxTimerEvent&)

@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# The main job: the suite's main program against the simulated Brennvik board.
-# The simulator prints its pseudo-terminal's path; the program finds the board there through
-# BRENNVIK_PORT. The simulator is stopped by its pid when the program ends.
+# The main job: the data-logger reader against the simulated Brennvik board.
+# The simulator prints its pseudo-terminal's path; the reader finds the board there through
+# BRENNVIK_PORT. Its analog inputs move, so the curves of "XT-Schreiber" show something after Start.
+# The simulator is stopped by its pid when the reader's window is closed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/build/bin"
 
-# The program to show and how it is started; the rest of the script does not depend on it.
-program=("$bin/brennvik-test")
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "demo: the reader is a window program and needs an X display (DISPLAY is not set)" >&2
+  exit 1
+fi
 
 workdir=$(mktemp -d)
 simpid=
-terminal=
 cleanup() {
   if [[ -n "$simpid" ]]; then
     kill "$simpid" 2>/dev/null || true
     wait "$simpid" 2>/dev/null || true
   fi
-  # The console leaves the terminal in single-key mode; give the shell its terminal back as it was.
-  if [[ -n "$terminal" ]]; then stty "$terminal" 2>/dev/null || true; fi
   rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -34,9 +34,6 @@ if [[ -z "$port" ]]; then
   echo "demo: the board simulator did not start" >&2
   exit 1
 fi
-echo "demo: simulated board on $port"
+echo "demo: simulated board on $port; press Start on \"XT-Schreiber\""
 
-if [[ -t 0 ]]; then terminal=$(stty -g); fi
-BRENNVIK_PORT="$port" "${program[@]}"
-# The key that ended the console is still waiting on the terminal; it is not meant for the shell.
-if [[ -t 0 ]]; then read -r -t 0.1 -n 1 _ || true; fi
+BRENNVIK_PORT="$port" "$bin/brennvik-reader"

@@ -24,9 +24,9 @@ convert -size 32x32 xc:'#1d4e89' -fill '#5fa8d3' -draw 'rectangle 3,3 28,28' \
 
 # Status lights 16 x 16: a round lamp, lit red or dark grey, transparent around it.
 lamp() {  # name inner outer
-  convert -size 16x16 xc:none \( -size 14x14 radial-gradient:"$2"-"$3" \
-    \( -size 14x14 xc:none -fill white -draw 'circle 6.5,6.5 6.5,0' \) -compose DstIn -composite \) \
-    -geometry +1+1 -compose Over -composite -channel A -threshold 50% +channel "$1.png"
+  convert -size 16x16 radial-gradient:"$2"-"$3" \
+    \( -size 16x16 xc:black -fill white -draw 'circle 7.5,7.5 7.5,1' \) -alpha off -compose CopyOpacity -composite \
+    -channel A -threshold 50% +channel "$1.png"
 }
 lamp led_on '#ffb0a0' '#b00000'
 lamp led_off '#e8e8e8' '#606060'

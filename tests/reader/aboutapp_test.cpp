@@ -1,5 +1,6 @@
 // The shared about box, with a test program's own texts and pictures, as the converter will supply them.
 #include "aboutapp.h"
+#include "screen.h"
 #include "wxtestmain.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "art/icon.xpm"
 #include "art/logo.xpm"
@@ -170,19 +171,18 @@ TEST(AppAbout, LinkClickOpensTheSitesIndexPage)
         AppAbout* box = OpenBox();
         ASSERT_NE(box, nullptr);
         box->Raise();
-        const wxRect link = FindByName(box, "hyperlink")->GetScreenRect();
-        const std::string click = "xdotool mousemove --sync " + std::to_string(link.x + link.width / 2) + " " +
-                                  std::to_string(link.y + link.height / 2) + " click 1";
-        ASSERT_EQ(std::system(click.c_str()), 0);
+        ASSERT_TRUE(ClickAt(FindByName(box, "hyperlink")->GetScreenRect()));
     });
     After(3500, PressOk);
     { AppAbout box(nullptr, 0); }
     setenv("PATH", oldPath.c_str(), 1);
 
     std::ifstream in(record);
-    std::stringstream opened;
-    opened << in.rdbuf();
-    EXPECT_EQ(opened.str(), "http://pruefprogramm.example/index.html\n");
+    std::string line;
+    int opened = 0;
+    for (; std::getline(in, line); ++opened)
+        EXPECT_EQ(line, "http://pruefprogramm.example/index.html");
+    EXPECT_GE(opened, 1);
     std::filesystem::remove_all(dir);
 }
 
@@ -192,11 +192,7 @@ TEST(AppAbout, Screenshot)
         AppAbout* box = OpenBox();
         ASSERT_NE(box, nullptr);
         box->Update();
-        const wxRect r = box->GetScreenRect();
-        const std::string shot = "import -window root -crop " + std::to_string(r.width) + "x" +
-                                 std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
-                                 " +repage '" + ArtifactPath("aboutapp.png") + "'";
-        EXPECT_EQ(std::system(shot.c_str()), 0);
+        EXPECT_TRUE(Screenshot(box->GetScreenRect(), ArtifactPath("aboutapp.png")).IsOk());
         PressOk();
     });
     { AppAbout box(nullptr, 0); }

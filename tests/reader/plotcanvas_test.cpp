@@ -240,6 +240,9 @@ TEST_F(CanvasTest, ValueCurvesInPaletteColoursWithLegendAndDarkLight)
     EXPECT_EQ(led.Red(), led.Green());
     EXPECT_EQ(led.Green(), led.Blue());
     EXPECT_NE(led, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // The lamp is round: the corners of its square stay transparent.
+    EXPECT_EQ(At(image, 565 - 67, 400 - 43), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    EXPECT_EQ(At(image, 565 - 67 + 15, 400 - 43 + 15), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 }
 
 TEST_F(CanvasTest, SinglePointCurveDrawsItsLegendOnly)

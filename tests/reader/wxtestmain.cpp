@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -49,6 +51,13 @@ void RunEventLoopFor(int ms)
     loop.Run();
 }
 
+bool RunEventLoopUntil(const std::function<bool()>& done, int maxMs)
+{
+    for (int waited = 0; waited < maxMs && !done(); waited += 200)
+        RunEventLoopFor(200);
+    return done();
+}
+
 wxWindow* FindByName(wxWindow* parent, const wxString& name)
 {
     for (wxWindow* child : parent->GetChildren()) {
@@ -76,6 +85,9 @@ int main(int argc, char** argv)
     char* wxArgv[] = {argv[0], nullptr};
     if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit())
         return 1;
+    // wx messages go to the test log: a message box would wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxInitAllImageHandlers();
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -10,6 +10,9 @@
 // Runs the event loop for about `ms` milliseconds (nested loops such as a modal box keep working inside).
 void RunEventLoopFor(int ms);
 
+// Runs the event loop until `done` holds (checked every 200 ms) or `maxMs` have passed; the last `done`.
+bool RunEventLoopUntil(const std::function<bool()>& done, int maxMs);
+
 // Calls `action` from the event loop after `ms` milliseconds; it runs even while a modal box is showing.
 void After(int ms, std::function<void()> action);
 
