@@ -140,7 +140,22 @@ int StringDescriptor(Device& dev, int index, std::vector<uint8_t>& reply) {
   return static_cast<int>(reply.size());
 }
 
-void Log(Transfer t) { S().log.push_back(std::move(t)); }
+// For a program run outside a test: one line per call, appended to the file FAKEUSB_LOG names.
+void AppendToLogFile(const Transfer& t) {
+  const char* path = std::getenv("FAKEUSB_LOG");
+  if (!path || !*path) return;
+  std::ofstream out(path, std::ios::app);
+  out << t.device << ' ' << t.call << ' ' << t.requestType << ' ' << t.request << ' ' << t.value << ' ' << t.index
+      << ' ' << t.length << ' ' << t.timeout << ' ' << t.result << ' ';
+  static const char* const kHex = "0123456789abcdef";
+  for (uint8_t b : t.data) out << kHex[b >> 4] << kHex[b & 15];
+  out << '\n';
+}
+
+void Log(Transfer t) {
+  AppendToLogFile(t);
+  S().log.push_back(std::move(t));
+}
 
 }  // namespace
 

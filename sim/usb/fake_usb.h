@@ -1,6 +1,8 @@
 // Control side of the simulated USB bus: the libusb 0.1 calls in fake_libusb.cpp answer from the
 // devices described here. Tests reach it in-process; programs run outside a test read a scenario
-// file named by FAKEUSB_SCENARIO (re-read on every bus rescan, so a test can change it between ticks).
+// file named by FAKEUSB_SCENARIO (re-read on every bus rescan, so a test can change it between ticks)
+// and, if FAKEUSB_LOG names a file, append every call to it: device, call, bmRequestType, bRequest,
+// wValue, wIndex, wLength, time-out, result and the data bytes in hex, separated by blanks.
 #pragma once
 
 #include <cstdint>

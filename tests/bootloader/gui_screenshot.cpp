@@ -1,5 +1,7 @@
 #include "gui_screenshot.h"
 
+#include "test_shell.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,4 +23,10 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name) {
   if (std::system(command.c_str()) != 0) return std::string();
   std::printf("screenshot: %s\n", file.c_str());
   return file;
+}
+
+std::string ScreenPixel(int x, int y) {
+  const std::string command = "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                              " -depth 8 -format '%[hex:p{0,0}]' info:- 2>/dev/null";
+  return CommandOutput(command);
 }

@@ -7,3 +7,6 @@ class wxWindow;
 
 // Lets the window paint first. Returns the file written, or an empty string on failure.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
+
+// Colour of one pixel of the test display as "RRGGBB", read by another X client as a user sees it.
+std::string ScreenPixel(int x, int y);

@@ -5,19 +5,18 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 void PagewrightTest::SetUp() {
-  char dir[] = "/tmp/pagewright-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  scratch = dir;
+  ASSERT_FALSE(scratch.empty());
   Bus("");
   window = new Communicate("pagewright");
 }
 
 void PagewrightTest::TearDown() {
   window->Destroy();
-  std::system(("rm -rf '" + scratch + "'").c_str());
+  wxTheApp->ProcessIdle();  // frames are deleted at idle time; the board link goes with it
 }
 
 std::string PagewrightTest::Log() const { return std::string(window->GetLog()->GetValue().utf8_str()); }

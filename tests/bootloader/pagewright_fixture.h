@@ -10,6 +10,7 @@
 #include "cflashmem.h"
 #include "communicate.h"
 #include "fake_usb.h"
+#include "test_shell.h"
 
 class PagewrightTest : public testing::Test {
  protected:
@@ -26,7 +27,8 @@ class PagewrightTest : public testing::Test {
   std::vector<fakeusb::Transfer> Controls() const;
 
   Communicate* window = nullptr;
-  std::string scratch;
+  ScratchDir folder{"pagewright-test"};
+  const std::string scratch = folder.path();
 };
 
 // Pages of a list in list order: address and bytes.

@@ -59,9 +59,15 @@ class WindowTest : public FakeBusTest {
   }
   void TearDown() override {
     frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();  // frames are deleted at idle time
     DisconnectBoard();
     FakeBusTest::TearDown();
+  }
+  // Shown on the display and measuring.
+  void ShowAndStart() {
+    frame->Show();
+    for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+    frame->Click(frame->startButton);
   }
   TestFrame* frame = nullptr;
 };
@@ -89,7 +95,7 @@ TEST_F(WindowTest, StartsIdleWithTheTimerRunningAndAnEmptyPlot) {
             wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetAsString(wxC2S_HTML_SYNTAX).utf8_str().data());
   wxCloseEvent close(wxEVT_CLOSE_WINDOW);
   fresh->ProcessWindowEvent(close);  // stops the timer and destroys the frame
-  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
 }
 
 TEST_F(WindowTest, StatusBarTellsOnEveryTickWhetherTheBoardIsThere) {
@@ -184,11 +190,23 @@ TEST_F(WindowTest, SweepWrapsAfter244StepsAndStopKeepsTheColumn) {
   EXPECT_EQ(traceColumn, 1);
 }
 
+// What the window shows: the tick copies the bitmap in, a repaint fills the plot black.
+TEST_F(WindowTest, RepaintShowsABlackPlotUntilTheNextTick) {
+  Bus(Olimexino("0"));
+  ShowAndStart();
+  for (int i = 0; i < 3; ++i) frame->Tick();
+  const wxPoint onTrace = frame->ClientToScreen(wxPoint(kPlotX + 1, TraceY(0)));
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "FF0000");
+  frame->Refresh();
+  frame->Update();
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "000000");
+  frame->Tick();
+  EXPECT_EQ(ScreenPixel(onTrace.x, onTrace.y), "FF0000");
+}
+
 TEST_F(WindowTest, Screenshot) {
   Bus(Olimexino("0 100 200 300 400 500 600 700 800 900 1000 1023 900 700 500 300 100 0 512"));
-  frame->Show();
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-  frame->Click(frame->startButton);
+  ShowAndStart();
   for (int i = 0; i < 19; ++i) frame->Tick();
   EXPECT_NE(SaveScreenshot(frame, "voltreader"), "");
 }

@@ -1,0 +1,78 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+ProgramRunner::~ProgramRunner() { Stop(); }
+
+void ProgramRunner::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+}
+
+bool ProgramRunner::Start(const std::string& program, const std::vector<std::string>& env, const std::string& title,
+                          const std::string& stdoutFile) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) entries.push_back(*e);
+  entries.insert(entries.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = std::string(LAB_BIN_DIR) + "/" + program;
+  char* argv[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = -1;
+    return false;
+  }
+  // --onlyvisible: GTK also makes a hidden leader window with the same title.
+  WaitUntil(10000, [&] {
+    std::istringstream(CommandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null")) >> window_;
+    return !window_.empty();
+  });
+  if (window_.empty()) return false;
+  std::istringstream geometry(CommandOutput("xdotool getwindowgeometry --shell " + window_));
+  std::string line;
+  while (std::getline(geometry, line)) {
+    if (line.rfind("X=", 0) == 0) x_ = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // first paint
+  return true;
+}
+
+void ProgramRunner::Click(int dx, int dy) const {
+  std::system(("xdotool mousemove " + std::to_string(x_ + dx) + " " + std::to_string(y_ + dy) + " click 1").c_str());
+}
+
+void ProgramRunner::Screenshot(const std::string& name) const {
+  const std::string dir = std::string(LAB_BUILD_DIR) + "/test-output";
+  const std::string file = dir + "/" + name + ".png";
+  if (std::system(("mkdir -p '" + dir + "' && import -window " + window_ + " '" + file + "'").c_str()) == 0)
+    std::printf("screenshot: %s\n", file.c_str());
+}

@@ -1,0 +1,20 @@
+// Small helpers for tests that run shell tools (xdotool, import, srec_cat) and need files.
+#pragma once
+
+#include <string>
+
+// Standard output of a shell command.
+std::string CommandOutput(const std::string& command);
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
