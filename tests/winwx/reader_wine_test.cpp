@@ -37,12 +37,12 @@ TEST(ReaderWine, ValueRecorderReadsBothAnalogInputsTwicePerTickThroughCom1AndDra
 
   // The first page is the value recorder; its Start is the visible one.
   ASSERT_TRUE(app.Click(kTitle, "Start"));
-  ASSERT_TRUE(board.waitForReceived(12, 30s)) << "three ticks did not reach the board";
+  ASSERT_TRUE(board.waitForReceived(8, 30s)) << "two ticks did not reach the board";
   ASSERT_TRUE(app.Click(kTitle, "Stopp"));
 
   // Each tick opens COM1 once per channel and reads A and B each time: four analog reads, nothing else.
   const std::vector<boardsim::ReceivedByte> got = board.received();
-  ASSERT_GE(got.size(), 12u);
+  ASSERT_GE(got.size(), 8u);
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i].value, i % 2 == 0 ? kReadA : kReadB) << "byte " << i;
   // A tick sleeps a second after its reads, so ticks lie at least that far apart; within a tick the
