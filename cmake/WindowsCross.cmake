@@ -11,6 +11,7 @@ find_package(Python3 COMPONENTS Interpreter)
 if(LAB_MINGW_CXX AND LAB_MINGW_RC AND Python3_Interpreter_FOUND)
   set(LAB_WINDOWS_BUILD ON CACHE INTERNAL "Windows programs are cross-built")
   set(LAB_WIN_TEST_BIN_DIR ${LAB_TEST_BIN_DIR}/win CACHE INTERNAL "Windows test helpers")
+  include(WxMsw)
   ExternalProject_Add(windows-build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/windows
     BINARY_DIR ${CMAKE_BINARY_DIR}/windows
@@ -21,6 +22,7 @@ if(LAB_MINGW_CXX AND LAB_MINGW_RC AND Python3_Interpreter_FOUND)
       -DLAB_BIN_DIR=${CMAKE_BINARY_DIR}/bin
       -DLAB_WIN_TEST_BIN_DIR=${LAB_TEST_BIN_DIR}/win
       -DPython3_EXECUTABLE=${Python3_EXECUTABLE}
+      -DLAB_WXMSW_PREFIX=${LAB_WXMSW_PREFIX}
     # The sub-build knows its own dependencies; let it decide what is out of date on every build.
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""

@@ -45,7 +45,8 @@ wxDigitalFrame::wxDigitalFrame(wxWindow* parent)
 
 void wxDigitalFrame::CreateGUIControls()
 {
-    SetIcon(wxIcon(icon_xpm));
+    // The resource "icon" on Windows, the compiled-in picture elsewhere.
+    SetIcon(wxICON(icon));
     // Minimum equal to maximum: the window has exactly this size and cannot be resized.
     SetMinSize(kFrameSize);
     SetMaxSize(kFrameSize);
@@ -91,7 +92,7 @@ void wxDigitalFrame::OnOpenClick(wxCommandEvent&)
 
 void wxDigitalFrame::OnConvertClick(wxCommandEvent&)
 {
-    if (!ConvertToMemImage(std::string(filePath.fn_str()))) {
+    if (!ConvertToMemImage(std::string(filePath.mb_str(wxConvFile)))) {
         // message keeps the last good text; only the memo shows the failure.
         WxMemo1->SetValue(Text(memconvert_text::kFailed));
         return;

@@ -43,7 +43,8 @@ AppAbout::AppAbout(wxWindow* parent, int ms)
         timer = new wxTimer(this, 0);
         timer->Start(ms, wxTIMER_ONE_SHOT);
     }
-    SetIcon(wxIcon(icon_xpm));
+    // The resource "icon" on Windows, the compiled-in picture elsewhere.
+    SetIcon(wxICON(icon));
 
     auto* rows = new wxBoxSizer(wxVERTICAL);
     rows->Add(BoldText(this, APP_NAME, 20), 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 30);

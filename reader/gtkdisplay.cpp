@@ -1,5 +1,6 @@
 #include "gtkdisplay.h"
 
+#ifdef __WXGTK__
 #include <dlfcn.h>
 
 // The GTK that wxWidgets loaded is looked up at run time, so the build needs no GTK headers.
@@ -30,3 +31,9 @@ void SwitchOffAnimations()
         if (void* settings = getSettings())
             setProperty(settings, "gtk-enable-animations", 0, nullptr);
 }
+
+#else
+// Elsewhere what is drawn shows at once and there are no such animations.
+void FlushDisplay() {}
+void SwitchOffAnimations() {}
+#endif

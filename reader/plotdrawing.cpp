@@ -124,6 +124,16 @@ void neGraph::DrawCurves(wxDC& dc)
     const double px = n ? static_cast<double>(w) / n : 0.0;
     auto xOf = [&](const nePoint& p) { return static_cast<int>(x0 + px * p.t); };
     std::vector<int> pauses;
+    auto blink = [&](int pause) {
+#ifdef __WXGTK__
+        pauses.push_back(pause);
+#else
+        // Other toolkits show what a paint draws at once: the light blinks here, on the canvas being painted.
+        DrawLed(dc, true);
+        recorderPause(pause);
+        DrawLed(dc, false);
+#endif
+    };
 
     for (size_t m = 0; m < curves.size(); ++m) {
         const neCurve& curve = curves[m];
@@ -138,7 +148,7 @@ void neGraph::DrawCurves(wxDC& dc)
             auto yOf = [&](const nePoint& q) { return static_cast<int>(y0 + h - h * q.v / 5); };
             for (size_t k = 0; k + 1 < p.size(); ++k)
                 dc.DrawLine(xOf(p[k]), yOf(p[k]), xOf(p[k + 1]), yOf(p[k + 1]));
-            pauses.push_back(300);
+            blink(300);
         } else if (mode == 1) {
             const int b = y0 + h - (static_cast<int>(m) * h) / 8;
             const int s = h / 10;
@@ -150,7 +160,7 @@ void neGraph::DrawCurves(wxDC& dc)
                 dc.DrawLine(xOf(p[k + 1]), level, xOf(p[k + 1]), riserEnd);
             }
             if (m + 1 == curves.size())
-                pauses.push_back(3000);
+                blink(3000);
         }
     }
 

@@ -16,7 +16,11 @@ public:
     meinFrame* mainFrame = nullptr;
 };
 
+#ifdef __WXGTK__
 wxIMPLEMENT_APP_NO_MAIN(wxPlotDemoApp);
+#else
+wxIMPLEMENT_APP(wxPlotDemoApp);
+#endif
 
 bool wxPlotDemoApp::OnInit()
 {
@@ -35,9 +39,11 @@ bool wxPlotDemoApp::OnInit()
     return true;
 }
 
+#ifdef __WXGTK__
 int main(int argc, char** argv)
 {
     // The status light is drawn outside paints, which GTK supports only on X11 (XWayland on a Wayland desktop).
     setenv("GDK_BACKEND", "x11", 0);
     return wxEntry(argc, argv);
 }
+#endif

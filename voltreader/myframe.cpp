@@ -56,7 +56,11 @@ int TraceY(float value) { return static_cast<int>(kPlotY + kPlotH * (1 - value) 
 
 MyFrame::MyFrame(const wxString& title)
     : wxFrame(nullptr, -1, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame") {
+#ifdef __WXMSW__
+  SetIcon(wxICON(icon));  // the icon resource of the .exe
+#else
   SetIcon(ChipIcon());
+#endif
   timer = new wxTimer(this, ID_TIMER);
   SetMinSize(wxSize(300, 330));
   SetMaxSize(wxSize(300, 330));
@@ -142,10 +146,14 @@ void MyFrame::OnMeasureTimer(wxTimerEvent&) {
   // A measuring tick takes longer than the period. GTK would then run tick after tick and
   // starve its own repainting; so, as with the Windows timer, the next tick is due only a
   // period after this one has ended.
+#ifdef __WXGTK__
   const bool running = timer->IsRunning();
   timer->Stop();
   MeasureTick();
   if (running) timer->Start(100);
+#else
+  MeasureTick();
+#endif
 }
 
 void MyFrame::MeasureTick() {
@@ -188,7 +196,11 @@ void MyFrame::MeasureTick() {
   ShowNow();
 }
 
-void MyFrame::ShowNow() { Update(); }
+void MyFrame::ShowNow() {
+#ifdef __WXGTK__
+  Update();
+#endif
+}
 
 void MyFrame::DrawTraceStep(wxDC& dc) {
   const int c = traceColumn;
@@ -214,12 +226,14 @@ void MyFrame::DrawTraceStep(wxDC& dc) {
 
 void MyFrame::RedrawPlot() {
   wxClientDC dc(this);
+#ifdef __WXGTK__
   // GTK draws the controls into the frame's own surface: leave them out, as Windows does for
   // child windows, or the bitmap would cover them until their next repaint.
   wxRegion visible(wxRect(wxPoint(0, 0), GetClientSize()));
   for (const wxWindow* child : GetChildren())
     if (child->IsShown() && !child->IsTopLevel() && child != GetStatusBar()) visible.Subtract(child->GetRect());
   dc.SetDeviceClippingRegion(visible);
+#endif
   RefreshBitmap();
   dc.DrawBitmap(bitmap, 0, 0, false);
 }

@@ -34,7 +34,8 @@ struct Entries {
 
 template <typename F>
 void Bind(F& entry, const char* name) {
-  entry = reinterpret_cast<F>(GetProcAddress(library, name));
+  // Through the generic function pointer: Windows' FARPROC returns a value, so a direct cast warns.
+  entry = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
 // Loaded again on every connection attempt, so a library installed meanwhile is found. The

@@ -1,0 +1,58 @@
+// voltreader.exe under Wine: it loads "libusb0.dll" from beside itself on every tick, so it reports the
+// board missing while the library is not there and shows the simulated board's value once it is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "screen.h"
+#include "wx_wine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTitle[] = "voltreader";
+
+}  // namespace
+
+TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceTheLibraryIsThere) {
+  WxWine app("voltreader.exe");
+  ASSERT_TRUE(app.wine().ok()) << app.wine().error();
+  // The measuring board with a manufacturer string (the search reads it) and the converter at 512.
+  fs::path scenario = fs::path(app.wine().dir()) / "usb.scenario";
+  std::ofstream(scenario) << "bus 001\ndevice 16d0:0753 adc\nmanufacturer Olimex\nadc 512\n";
+  app.wine().SetEnv("FAKEUSB_SCENARIO", labwine::WineSession::WinPath(scenario.string()));
+
+  pid_t pid = app.Start();
+  WinRect window;
+  ASSERT_TRUE(app.WaitForWindow(kTitle, 60000, &window));
+  std::string text;
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 10000, &text)) << text;
+  ASSERT_TRUE(app.Click(kTitle, "Start"));
+  EXPECT_TRUE(app.WaitForText(kTitle, "          Olimexino-Board\n           nicht gefunden!", 10000, &text)) << text;
+
+  fs::copy_file(fs::path(LAB_TEST_BIN_DIR) / "winwx" / "libusb0.dll", fs::path(app.appDir()) / "libusb0.dll");
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board gefunden !", 10000, &text)) << text;
+  EXPECT_TRUE(app.WaitForText(kTitle, "      1.802V", 10000, &text)) << text;
+
+  // A few measuring ticks draw the red trace into the black plot.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  labwine::Screenshot shot = labwine::Screenshot::Take(app.wine());
+  EXPECT_GT(shot.count({255, 0, 0}, {window.left, window.top, window.right, window.bottom}), 5);
+  EXPECT_FALSE(app.Screenshot(kTitle, "voltreader").empty());
+
+  // Stop ends the measuring, not the search.
+  ASSERT_TRUE(app.Click(kTitle, "Stop"));
+  fs::remove(fs::path(app.appDir()) / "libusb0.dll");
+  std::ofstream(scenario) << "bus 001\n";
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 10000, &text)) << text;
+  EXPECT_EQ(app.Text(kTitle), "      1.802V");
+
+  ASSERT_TRUE(app.Close(kTitle));
+  int exitCode = -1;
+  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(20), &exitCode));
+  EXPECT_EQ(exitCode, 0);
+}

@@ -1,0 +1,113 @@
+#include "wx_wine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+template <typename Check>
+bool WaitUntil(int timeoutMs, Check check) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    Pause(200);
+  }
+}
+
+}  // namespace
+
+WxWine::WxWine(const std::string& program) : program_(program) {
+  if (!wine_.ok()) return;
+  appDir_ = wine_.dir() + "/app";
+  fs::create_directories(appDir_);
+  fs::copy_file(fs::path(LAB_BIN_DIR) / program, fs::path(appDir_) / program);
+  fs::copy_file(fs::path(LAB_TEST_BIN_DIR) / "winwx" / "wxprobe.exe", fs::path(appDir_) / "wxprobe.exe");
+  // The probe's arguments carry umlauts; Wine reads them in the locale's character set.
+  wine_.SetEnv("LC_ALL", "C.UTF-8");
+}
+
+pid_t WxWine::Start() { return wine_.Start({appDir_ + "/" + program_}); }
+
+labwine::Result WxWine::Probe(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{appDir_ + "/wxprobe.exe"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return wine_.Run(argv, 20s);
+}
+
+bool WxWine::WaitForWindow(const std::string& title, int timeoutMs, WinRect* rect) {
+  return WaitUntil(timeoutMs, [&] {
+    labwine::Result r = Probe({"window", title});
+    std::istringstream in(r.out);
+    int visible = 0;
+    WinRect found;
+    if (!(in >> visible >> found.left >> found.top >> found.right >> found.bottom) || !visible) return false;
+    if (rect) *rect = found;
+    return true;
+  });
+}
+
+bool WxWine::WaitForWindowGone(const std::string& title, int timeoutMs) {
+  return WaitUntil(timeoutMs, [&] { return Probe({"window", title}).exitCode == 1; });
+}
+
+bool WxWine::Click(const std::string& title, const std::string& control) {
+  return Probe({"click", title, control}).exitCode == 0;
+}
+
+std::string WxWine::ProbeText(const std::string& command, const std::string& title) {
+  std::string text = Probe({command, title}).out;
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+std::string WxWine::Text(const std::string& title) { return ProbeText("text", title); }
+std::string WxWine::Status(const std::string& title) { return ProbeText("status", title); }
+
+bool WxWine::WaitForProbeText(const std::string& command, const std::string& title, const std::string& expected,
+                              int timeoutMs, std::string* last) {
+  return WaitUntil(timeoutMs, [&] {
+    *last = ProbeText(command, title);
+    return *last == expected;
+  });
+}
+
+bool WxWine::WaitForText(const std::string& title, const std::string& expected, int timeoutMs, std::string* last) {
+  return WaitForProbeText("text", title, expected, timeoutMs, last);
+}
+
+bool WxWine::WaitForStatus(const std::string& title, const std::string& expected, int timeoutMs,
+                           std::string* last) {
+  return WaitForProbeText("status", title, expected, timeoutMs, last);
+}
+
+bool WxWine::ChooseFile(const std::string& dialogTitle, const std::string& unixPath) {
+  if (!WaitForWindow(dialogTitle, 20000)) return false;
+  return Probe({"choose", dialogTitle, labwine::WineSession::WinPath(unixPath)}).exitCode == 0 &&
+         WaitForWindowGone(dialogTitle, 20000);
+}
+
+bool WxWine::Close(const std::string& title) { return Probe({"close", title}).exitCode == 0; }
+
+std::string WxWine::Screenshot(const std::string& title, const std::string& name) {
+  WinRect r;
+  if (!WaitForWindow(title, 5000, &r)) return "";
+  fs::path dir = fs::path(LAB_BUILD_DIR) / "test-output" / "winwx";
+  fs::create_directories(dir);
+  fs::path file = dir / (name + ".png");
+  // The virtual desktop sits at the X screen's origin, so desktop pixels are screen pixels.
+  std::ostringstream crop;
+  crop << (r.right - r.left) << "x" << (r.bottom - r.top) << "+" << r.left << "+" << r.top;
+  labwine::Result grab = wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, 20s);
+  if (!grab.finished || grab.exitCode != 0 || !fs::exists(file)) return "";
+  std::printf("screenshot: %s\n", file.c_str());
+  return file.string();
+}
