@@ -64,32 +64,31 @@ int At17xxx::EachPage(long size, PageOp page) {
   return 0;
 }
 
-int At17xxx::Read(int probe, int type) {
+template <class PageOp>
+int At17xxx::WholeChip(int probe, int type, PageOp page) {
   int r = Probe(probe || GetNoOfBank() == 0);
   if (r < 0) return r;
   Bus()->CheckAbort(0);
   const long size = GetSize();
   const int ab = Big(size) ? 3 : 2;
   if (type & 1) {
-    int e = EachPage(size, [&](long pos, long n) { return ReadPage(pos, ab, GetBufPtr() + pos, n); });
+    int e = EachPage(size, [&](long pos, long n) { return page(pos, ab, GetBufPtr() + pos, n); });
     if (e) return e;
   }
   Bus()->CheckAbort(100);
   return static_cast<int>(size);
 }
 
+int At17xxx::Read(int probe, int type) {
+  return WholeChip(probe, type, [this](long pos, int ab, unsigned char* data, long n) {
+    return ReadPage(pos, ab, data, n);
+  });
+}
+
 int At17xxx::Write(int probe, int type) {
-  int r = Probe(probe || GetNoOfBank() == 0);
-  if (r < 0) return r;
-  Bus()->CheckAbort(0);
-  const long size = GetSize();
-  const int ab = Big(size) ? 3 : 2;
-  if (type & 1) {
-    int e = EachPage(size, [&](long pos, long n) { return WritePage(pos, ab, GetBufPtr() + pos, n); });
-    if (e) return e;
-  }
-  Bus()->CheckAbort(100);
-  return static_cast<int>(size);
+  return WholeChip(probe, type, [this](long pos, int ab, unsigned char* data, long n) {
+    return WritePage(pos, ab, data, n);
+  });
 }
 
 int At17xxx::Verify(int type) {

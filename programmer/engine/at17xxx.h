@@ -21,6 +21,9 @@ class At17xxx : public E24xx {
   // Runs `page` over the chip, page by page, with progress and abort.
   template <class PageOp>
   int EachPage(long size, PageOp page);
+  // Probes, then runs `page` (address, address bytes, buffer, length) over the whole chip: Read and Write.
+  template <class PageOp>
+  int WholeChip(int probe, int type, PageOp page);
 };
 
 #endif
