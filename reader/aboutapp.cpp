@@ -73,6 +73,14 @@ AppAbout::AppAbout(wxWindow* parent, int ms)
     SetSizer(rows);
     Fit();
     Centre(wxBOTH);
+#ifdef __WXGTK__
+    // GTK knows the real height of the bold texts only once the box is on screen; fitted before that, the box
+    // comes out about 20 px short and the link row is squeezed. Fit once more as soon as the box shows.
+    CallAfter([this] {
+        Fit();
+        Centre(wxBOTH);
+    });
+#endif
     ShowModal();
 }
 

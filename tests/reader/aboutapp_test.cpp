@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
@@ -145,6 +146,23 @@ TEST(AppAbout, ExtraHeightGoesToTheLinkRow)
         // Rows stay centred as the box widens.
         EXPECT_EQ(logo->GetRect().x, logoBefore.x + 30);
         EXPECT_EQ(ok->GetRect().x, okBefore.x + 30);
+        checked = true;
+        PressOk();
+    });
+    { AppAbout box(nullptr, 0); }
+    EXPECT_TRUE(checked);
+}
+
+TEST(AppAbout, EveryRowGetsItsFullHeightOnceShown)
+{
+    // Text heights are known only on screen; a box sized before that squeezed the link row.
+    bool checked = false;
+    After(300, [&] {
+        AppAbout* box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->GetClientSize().y, box->GetSizer()->GetMinSize().y);
+        wxWindow* link = FindByName(box, "hyperlink");
+        EXPECT_GE(link->GetSize().y, link->GetBestSize().y);
         checked = true;
         PressOk();
     });
