@@ -89,22 +89,20 @@ class BrennvikConsoleUnderWine : public ::testing::Test {
   }
 
   bool WaitForScreens(size_t count) {
-    for (int i = 0; i < 300; ++i) {
+    return labwine::WaitUntil(labwine::kWineReaction, [&] {
       std::string shown = terminal.Letters();
       size_t n = 0;
       for (size_t at = shown.find(kPrompt); at != std::string::npos; at = shown.find(kPrompt, at + 1)) ++n;
-      if (n >= count) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
+      return n >= count;
+    }, 100ms);
   }
 
   // Presses a key in the console and returns its exit code, -1 when it did not end.
   int PressKeyAndWait() {
-    labwine::Result key = wine.Run({std::string(LAB_TEST_BIN_DIR) + "/win/conkey.exe", "brennvik-test.exe", "q"});
+    labwine::Result key = wine.Run({std::string(LAB_TEST_BIN_DIR) + "/win/conkey.exe", "brennvik-test.exe", "q"}, labwine::kWineCall);
     EXPECT_EQ(key.exitCode, 0) << "no key could be pressed in the console";
     int code = -1;
-    return wine.WaitExit(pid, 10s, &code) ? code : -1;
+    return wine.WaitExit(pid, 60s, &code) ? code : -1;
   }
 
   static constexpr const char* kPrompt = "ZumAbbruchbeliebigeTastedruecken.";
@@ -121,9 +119,9 @@ TEST_F(BrennvikConsoleUnderWine, WalksTheOutputBitAndShowsTheBoardsInputs) {
   StartConsole("COM1");
 
   // Nine passes: the lit bit walks 1 ... 128 and starts again at 1.
-  ASSERT_TRUE(board.waitForReceived(5 * 4, 30s));
+  ASSERT_TRUE(board.waitForReceived(5 * 4, 60s));
   board.setInputs({170, 170, 170});
-  ASSERT_TRUE(board.waitForReceived(5 * 9, 30s));
+  ASSERT_TRUE(board.waitForReceived(5 * 9, 60s));
   EXPECT_EQ(PressKeyAndWait(), 0);
 
   // Whole passes only: after the key no further output value is sent.

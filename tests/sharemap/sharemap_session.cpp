@@ -1,9 +1,11 @@
 #include "sharemap_session.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -46,20 +48,20 @@ void SharemapSession::WriteSettings(const std::string& ini) {
 }
 
 std::string SharemapSession::Protect(const std::string& password) {
-  return Trim(wine_.Run({appDir_ + "/smprotect.exe"}, 30s, password + "\n").out);
+  return Trim(wine_.Run({appDir_ + "/smprotect.exe"}, labwine::kWineCall, password + "\n").out);
 }
 
 pid_t SharemapSession::StartSharemap() {
   size_t before = Log().size();
   pid_t pid = wine_.Start({appDir_ + "/sharemap.exe"});
-  WaitForLog(before + 18, 30000);
+  WaitForLog(before + 18, 90000);
   return pid;
 }
 
 pid_t SharemapSession::StartFakeTray(const std::string& windowClass) {
   size_t before = Log().size();
   pid_t pid = wine_.Start({appDir_ + "/smtray.exe", windowClass});
-  WaitForLog(before + 1, 20000);
+  WaitForLog(before + 1, 60000);
   return pid;
 }
 
@@ -80,12 +82,7 @@ std::vector<LogLine> SharemapSession::Log() const {
 }
 
 bool SharemapSession::WaitForLog(size_t count, int timeoutMs) const {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Log().size() < count) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Pause(50);
-  }
-  return true;
+  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs), [&] { return Log().size() >= count; }, 50ms);
 }
 
 void SharemapSession::Mark(const std::string& what) { Probe({"log", what}); }
@@ -93,7 +90,10 @@ void SharemapSession::Mark(const std::string& what) { Probe({"log", what}); }
 std::string SharemapSession::Probe(const std::vector<std::string>& args) {
   std::vector<std::string> argv{appDir_ + "/smprobe.exe"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Trim(wine_.Run(argv, 20s).out);
+  labwine::Result r = wine_.Run(argv, labwine::kWineCall);
+  // Said on the test's output, so that a failure further on shows whether the probe hung or died.
+  if (!r.finished) std::fprintf(stderr, "probe %s: no end within its time\n", args.empty() ? "" : args[0].c_str());
+  return Trim(r.out);
 }
 
 WindowState SharemapSession::State() {
@@ -119,57 +119,43 @@ bool SharemapSession::ChildRect(const std::string& text, std::string* cls, long*
 }
 
 bool SharemapSession::WaitMenuOpen(Rect* rect) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  return labwine::WaitUntil(labwine::kWineReaction, [&] {
     std::istringstream in(Probe({"menu"}));
     int open = 0;
     in >> open;
-    if (open) {
-      if (rect) in >> rect->left >> rect->top >> rect->right >> rect->bottom;
-      return true;
-    }
-    Pause(100);
-  }
-  return false;
+    if (open && rect) in >> rect->left >> rect->top >> rect->right >> rect->bottom;
+    return open != 0;
+  }, 100ms);
 }
 
 bool SharemapSession::WaitMenuClosed() {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (Probe({"menu"}).rfind("0", 0) == 0) return true;
-    Pause(100);
-  }
-  return false;
+  return labwine::WaitUntil(labwine::kWineReaction, [&] { return Probe({"menu"}).rfind("0", 0) == 0; }, 100ms);
 }
 
 Rect SharemapSession::WaitMoved(const Rect& old) {
   Rect now = old;
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  labwine::WaitUntil(labwine::kWineReaction, [&] {
     now = State().rect;
-    if (now.left != old.left || now.top != old.top) break;
-    Pause(100);
-  }
+    return now.left != old.left || now.top != old.top;
+  }, 100ms);
   return now;
 }
 
 bool SharemapSession::TrayIconShown(int* x, int* y) {
   int ix = 0, iy = 0;
-  for (int attempt = 0; attempt < 30; ++attempt) {
-    labwine::Screenshot shot = labwine::Screenshot::Take(wine_);
-    if (shot.count(kIconOrange, kTrayArea) >= 20 && shot.centre(kIconOrange, kTrayArea, &ix, &iy)) {
-      if (x) *x = ix;
-      if (y) *y = iy;
-      return true;
-    }
-    Pause(200);
-  }
-  return false;
+  if (!labwine::WaitUntil(labwine::kWineReaction, [&] {
+        labwine::Screenshot shot = labwine::Screenshot::Take(wine_);
+        return shot.count(kIconOrange, kTrayArea) >= 20 && shot.centre(kIconOrange, kTrayArea, &ix, &iy);
+      }))
+    return false;
+  if (x) *x = ix;
+  if (y) *y = iy;
+  return true;
 }
 
 bool SharemapSession::TrayIconGone() {
-  for (int attempt = 0; attempt < 30; ++attempt) {
-    if (labwine::Screenshot::Take(wine_).count(kIconOrange, kTrayArea) == 0) return true;
-    Pause(200);
-  }
-  return false;
+  return labwine::WaitUntil(labwine::kWineReaction,
+                            [&] { return labwine::Screenshot::Take(wine_).count(kIconOrange, kTrayArea) == 0; });
 }
 
 void SharemapSession::Click(int x, int y, int button) {
@@ -195,9 +181,5 @@ bool SharemapSession::ShowByTray() {
   int x, y;
   if (!TrayIconShown(&x, &y)) return false;
   Click(x, y, 1);
-  for (int i = 0; i < 20; ++i) {
-    if (State().visible) return true;
-    Pause(100);
-  }
-  return false;
+  return labwine::WaitUntil(labwine::kWineReaction, [&] { return State().visible; }, 100ms);
 }

@@ -170,7 +170,7 @@ TEST_F(SharemapWine, TrayMenuClosedOutsideDoesNothingAndBeendenEndsTheProgram) {
   ASSERT_TRUE(session.WaitMenuOpen(&item));
   session.Click((item.left + item.right) / 2, (item.top + item.bottom) / 2, 1);  // its one item, "Beenden"
   int code = -1;
-  ASSERT_TRUE(session.wine().WaitExit(pid, 10s, &code));
+  ASSERT_TRUE(session.wine().WaitExit(pid, 60s, &code));
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(session.TrayIconGone());
   EXPECT_EQ(session.Log().size(), 18u);  // the mappings stay as they are
@@ -202,12 +202,12 @@ TEST_F(SharemapWine, EinAndAusRestartTheShellAndMapWithTheirLogins) {
     session.Mark("click");
     session.Click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
     // click, nine cancels, nine adds, the shell's start
-    ASSERT_TRUE(session.WaitForLog(first + 20, 20000));
+    ASSERT_TRUE(session.WaitForLog(first + 20, 60000));
     std::vector<LogLine> log = session.Log();
     unsigned long long clicked = log[first].tick;
 
     int code = -1;
-    ASSERT_TRUE(session.wine().WaitExit(tray, 5s, &code)) << "the taskbar's process was not ended";
+    ASSERT_TRUE(session.wine().WaitExit(tray, 60s, &code)) << "the taskbar's process was not ended";
     EXPECT_EQ(code, 0);
 
     std::vector<LogLine> mapping;

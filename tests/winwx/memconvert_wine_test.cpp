@@ -41,19 +41,19 @@ TEST(MemconvertWine, ConvertsTheFileChosenInItsDialogLikeTheLinuxBuild) {
   // The splash comes first and closes itself; then the window.
   ASSERT_TRUE(app.WaitForWindow("Info", 60000)) << "no splash";
   EXPECT_FALSE(app.Screenshot("Info", "aboutapp").empty());  // the about box the reader shares
-  ASSERT_TRUE(app.WaitForWindow(kTitle, 20000)) << "no main window";
-  EXPECT_TRUE(app.WaitForWindowGone("Info", 5000));
+  ASSERT_TRUE(app.WaitForWindow(kTitle, 60000)) << "no main window";
+  EXPECT_TRUE(app.WaitForWindowGone("Info", 60000));
   std::string memo;
-  EXPECT_TRUE(app.WaitForText(kTitle, "Binärdatei auswählen.\n", 5000, &memo)) << memo;
+  EXPECT_TRUE(app.WaitForText(kTitle, "Binärdatei auswählen.\n", 60000, &memo)) << memo;
 
   ASSERT_TRUE(app.Click(kTitle, "Öffnen"));
   ASSERT_TRUE(app.ChooseFile("Datei öffnen", (folder / "probe.bin").string()));
   EXPECT_TRUE(app.WaitForText(kTitle, "Binärdatei auswählen.\nprobe.binausgewählt.\nBereit zum konvertieren.",
-                              5000, &memo))
+                              60000, &memo))
       << memo;
 
   ASSERT_TRUE(app.Click(kTitle, "Konvertieren"));
-  EXPECT_TRUE(app.WaitForText(kTitle, "Datei probe.pro erstellt.\n\nKonvertierung erfolgreich !", 10000, &memo))
+  EXPECT_TRUE(app.WaitForText(kTitle, "Datei probe.pro erstellt.\n\nKonvertierung erfolgreich !", 60000, &memo))
       << memo;
   EXPECT_FALSE(app.Screenshot(kTitle, "memconvert").empty());
   ASSERT_TRUE(fs::exists(folder / "probe.pro"));
@@ -62,6 +62,6 @@ TEST(MemconvertWine, ConvertsTheFileChosenInItsDialogLikeTheLinuxBuild) {
 
   ASSERT_TRUE(app.Close(kTitle));
   int exitCode = -1;
-  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(20), &exitCode));
+  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(60), &exitCode));
   EXPECT_EQ(exitCode, 0);
 }

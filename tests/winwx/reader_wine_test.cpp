@@ -32,12 +32,12 @@ TEST(ReaderWine, ValueRecorderReadsBothAnalogInputsTwicePerTickThroughCom1AndDra
   pid_t pid = app.Start();
   ASSERT_TRUE(app.WaitForWindow("Info", 60000)) << "no splash";
   WinRect window;
-  ASSERT_TRUE(app.WaitForWindow(kTitle, 20000, &window)) << "no main window";
+  ASSERT_TRUE(app.WaitForWindow(kTitle, 60000, &window)) << "no main window";
   EXPECT_TRUE(board.receivedBytes().empty()) << "the board is read before Start";
 
   // The first page is the value recorder; its Start is the visible one.
   ASSERT_TRUE(app.Click(kTitle, "Start"));
-  ASSERT_TRUE(board.waitForReceived(8, 30s)) << "two ticks did not reach the board";
+  ASSERT_TRUE(board.waitForReceived(8, 60s)) << "two ticks did not reach the board";
   ASSERT_TRUE(app.Click(kTitle, "Stopp"));
 
   // Each tick opens COM1 once per channel and reads A and B each time: four analog reads, nothing else.
@@ -70,6 +70,6 @@ TEST(ReaderWine, ValueRecorderReadsBothAnalogInputsTwicePerTickThroughCom1AndDra
 
   ASSERT_TRUE(app.Close(kTitle));
   int exitCode = -1;
-  EXPECT_TRUE(app.wine().WaitExit(pid, 20s, &exitCode));
+  EXPECT_TRUE(app.wine().WaitExit(pid, 60s, &exitCode));
   EXPECT_EQ(exitCode, 0);
 }

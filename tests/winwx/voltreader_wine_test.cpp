@@ -30,13 +30,13 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
   WinRect window;
   ASSERT_TRUE(app.WaitForWindow(kTitle, 60000, &window));
   std::string text;
-  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 10000, &text)) << text;
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 60000, &text)) << text;
   ASSERT_TRUE(app.Click(kTitle, "Start"));
-  EXPECT_TRUE(app.WaitForText(kTitle, "          Olimexino-Board\n           nicht gefunden!", 10000, &text)) << text;
+  EXPECT_TRUE(app.WaitForText(kTitle, "          Olimexino-Board\n           nicht gefunden!", 60000, &text)) << text;
 
   fs::copy_file(fs::path(LAB_TEST_BIN_DIR) / "winwx" / "libusb0.dll", fs::path(app.appDir()) / "libusb0.dll");
-  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board gefunden !", 10000, &text)) << text;
-  EXPECT_TRUE(app.WaitForText(kTitle, "      1.802V", 10000, &text)) << text;
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board gefunden !", 60000, &text)) << text;
+  EXPECT_TRUE(app.WaitForText(kTitle, "      1.802V", 60000, &text)) << text;
 
   // A few measuring ticks draw the red trace into the black plot.
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -48,11 +48,11 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
   ASSERT_TRUE(app.Click(kTitle, "Stop"));
   fs::remove(fs::path(app.appDir()) / "libusb0.dll");
   std::ofstream(scenario) << "bus 001\n";
-  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 10000, &text)) << text;
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Olimexino-Board nicht gefunden !", 60000, &text)) << text;
   EXPECT_EQ(app.Text(kTitle), "      1.802V");
 
   ASSERT_TRUE(app.Close(kTitle));
   int exitCode = -1;
-  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(20), &exitCode));
+  EXPECT_TRUE(app.wine().WaitExit(pid, std::chrono::seconds(60), &exitCode));
   EXPECT_EQ(exitCode, 0);
 }

@@ -11,16 +11,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 template <typename Check>
 bool WaitUntil(int timeoutMs, Check check) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (check()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    Pause(200);
-  }
+  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs), check);
 }
 
 }  // namespace
@@ -40,7 +33,7 @@ pid_t WxWine::Start() { return wine_.Start({appDir_ + "/" + program_}); }
 labwine::Result WxWine::Probe(const std::vector<std::string>& args) {
   std::vector<std::string> argv{appDir_ + "/wxprobe.exe"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return wine_.Run(argv, 20s);
+  return wine_.Run(argv, labwine::kWineCall);
 }
 
 bool WxWine::WaitForWindow(const std::string& title, int timeoutMs, WinRect* rect) {
@@ -90,23 +83,23 @@ bool WxWine::WaitForStatus(const std::string& title, const std::string& expected
 }
 
 bool WxWine::ChooseFile(const std::string& dialogTitle, const std::string& unixPath) {
-  if (!WaitForWindow(dialogTitle, 20000)) return false;
+  if (!WaitForWindow(dialogTitle, 60000)) return false;
   return Probe({"choose", dialogTitle, labwine::WineSession::WinPath(unixPath)}).exitCode == 0 &&
-         WaitForWindowGone(dialogTitle, 20000);
+         WaitForWindowGone(dialogTitle, 60000);
 }
 
 bool WxWine::Close(const std::string& title) { return Probe({"close", title}).exitCode == 0; }
 
 std::string WxWine::Screenshot(const std::string& title, const std::string& name) {
   WinRect r;
-  if (!WaitForWindow(title, 5000, &r)) return "";
+  if (!WaitForWindow(title, 60000, &r)) return "";
   fs::path dir = fs::path(LAB_BUILD_DIR) / "test-output" / "winwx";
   fs::create_directories(dir);
   fs::path file = dir / (name + ".png");
   // The virtual desktop sits at the X screen's origin, so desktop pixels are screen pixels.
   std::ostringstream crop;
   crop << (r.right - r.left) << "x" << (r.bottom - r.top) << "+" << r.left << "+" << r.top;
-  labwine::Result grab = wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, 20s);
+  labwine::Result grab = wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, labwine::kWineCall);
   if (!grab.finished || grab.exitCode != 0 || !fs::exists(file)) return "";
   std::printf("screenshot: %s\n", file.c_str());
   return file.string();

@@ -8,7 +8,7 @@ namespace labwine {
 
 Screenshot Screenshot::Take(WineSession& session) {
   Screenshot shot;
-  Result grab = session.RunX({"import", "-window", "root", "-depth", "8", "ppm:-"}, std::chrono::seconds(20));
+  Result grab = session.RunX({"import", "-window", "root", "-depth", "8", "ppm:-"}, kWineCall);
   // Binary PPM: "P6", width, height, maximum, one white space, then the RGB bytes.
   std::istringstream in(grab.out);
   std::string magic;

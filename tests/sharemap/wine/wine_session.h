@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "patience.h"
 
 namespace labwine {
 
