@@ -4,19 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-namespace {
-
-template <typename Check>
-bool WaitUntil(int timeoutMs, Check check) {
-  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs), check);
-}
-
-}  // namespace
 
 WxWine::WxWine(const std::string& program) : program_(program) {
   if (!wine_.ok()) return;
@@ -37,7 +27,7 @@ labwine::Result WxWine::Probe(const std::vector<std::string>& args) {
 }
 
 bool WxWine::WaitForWindow(const std::string& title, int timeoutMs, WinRect* rect) {
-  return WaitUntil(timeoutMs, [&] {
+  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs), [&] {
     labwine::Result r = Probe({"window", title});
     std::istringstream in(r.out);
     int visible = 0;
@@ -49,7 +39,8 @@ bool WxWine::WaitForWindow(const std::string& title, int timeoutMs, WinRect* rec
 }
 
 bool WxWine::WaitForWindowGone(const std::string& title, int timeoutMs) {
-  return WaitUntil(timeoutMs, [&] { return Probe({"window", title}).exitCode == 1; });
+  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs),
+                            [&] { return Probe({"window", title}).exitCode == 1; });
 }
 
 bool WxWine::Click(const std::string& title, const std::string& control) {
@@ -67,7 +58,7 @@ std::string WxWine::Status(const std::string& title) { return ProbeText("status"
 
 bool WxWine::WaitForProbeText(const std::string& command, const std::string& title, const std::string& expected,
                               int timeoutMs, std::string* last) {
-  return WaitUntil(timeoutMs, [&] {
+  return labwine::WaitUntil(std::chrono::milliseconds(timeoutMs), [&] {
     *last = ProbeText(command, title);
     return *last == expected;
   });
@@ -99,7 +90,8 @@ std::string WxWine::Screenshot(const std::string& title, const std::string& name
   // The virtual desktop sits at the X screen's origin, so desktop pixels are screen pixels.
   std::ostringstream crop;
   crop << (r.right - r.left) << "x" << (r.bottom - r.top) << "+" << r.left << "+" << r.top;
-  labwine::Result grab = wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, labwine::kWineCall);
+  labwine::Result grab =
+      wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, labwine::kWineCall);
   if (!grab.finished || grab.exitCode != 0 || !fs::exists(file)) return "";
   std::printf("screenshot: %s\n", file.c_str());
   return file.string();
