@@ -6,7 +6,6 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 WxWine::WxWine(const std::string& program) : program_(program) {
   if (!wine_.ok()) return;
