@@ -100,7 +100,7 @@ class BrennvikConsoleUnderWine : public ::testing::Test {
   // Presses a key in the console and returns its exit code, -1 when it did not end.
   int PressKeyAndWait() {
     labwine::Result key = wine.Run({std::string(LAB_TEST_BIN_DIR) + "/win/conkey.exe", "brennvik-test.exe", "q"}, labwine::kWineCall);
-    EXPECT_EQ(key.exitCode, 0) << "no key could be pressed in the console";
+    EXPECT_EQ(key.exitCode, 0) << "no key could be pressed in the console: " << key.out;
     int code = -1;
     return wine.WaitExit(pid, 60s, &code) ? code : -1;
   }
