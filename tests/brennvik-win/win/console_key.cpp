@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
                   attempt);
       return 1;
     }
-    FreeConsole();
     Sleep(250);
   }
 }
