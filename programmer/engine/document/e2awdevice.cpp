@@ -20,6 +20,9 @@ struct DeviceSlot {
     int busEntry; // entry of the application's bus table
     int family;   // catalogue family served; the first slot also serves every family without a slot
     int sub;      // -1: every sub type of the family; else only this one
+    // Family settings a selection applies to the device and its bus (page sizes, polling, modes); the
+    // device module supplies it, so the document needs to know no bus class.
+    void (*configure)(Device& device, long type, E2Profile& settings) = nullptr;
 };
 
 // In construction order. The second X2444 serves only the S2430.
@@ -94,6 +97,8 @@ void e2AppWinInfo::SelectDevice(int pri, int sub)
     // The 16-bit 24xx family makes the whole chip one bank when it probes; a new selection starts afresh.
     if (device && pri == 2)
         device->DefaultBankSize();
+    if (device && kDeviceSlots[deviceSlot].configure)
+        kDeviceSlots[deviceSlot].configure(*device, BuildE2PType(pri, sub), Settings());
 }
 
 int e2AppWinInfo::DeviceBankSize() const

@@ -33,7 +33,9 @@ sim::AdapterKind KindOf(HInterfaceType type) {
 
 bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO; }
 
-SimRig::SimRig(sim::AdapterKind kind) : cable(kind, &wire) {
+SimRig::SimRig(sim::AdapterKind kind) : SimRig(kind, nullptr) {}
+
+SimRig::SimRig(sim::AdapterKind kind, sim::AdapterLines* target) : cable(kind, target ? target : &wire) {
   setenv("LAB_NO_REAL_PORTS", "1", 1);
   backend.AddParallel(0, 0x378, &lpt1);
   backend.AddParallel(1, 0x278, &lpt2);

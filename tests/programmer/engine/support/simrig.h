@@ -32,6 +32,8 @@ bool IsDirectIO(HInterfaceType type);
 
 struct SimRig {
   explicit SimRig(sim::AdapterKind kind = sim::AdapterKind::EasyI2c);
+  // A rig whose cable leads to `target` (a chip model speaking another bus) instead of the I2C wire.
+  SimRig(sim::AdapterKind kind, sim::AdapterLines* target);
   ~SimRig();
 
   // Adds a chip on the wire; the rig keeps it.
