@@ -66,7 +66,13 @@ struct At89sRig {
     std::vector<std::string> l = {std::string("InterfaceType=") + TypeToInterfName(kind), "PortNumber=1",
                                   std::string("ResetPolarity=") + (rst == Rst::PolarityByte ? "INV" : "TRUE"),
                                   "SPIBusSpeed=TURBO", "AT89DelayAfterReset=50", "PowerUpDelay=200"};
-    l.insert(l.end(), extra.begin(), extra.end());
+    // A key given by the test replaces the default line.
+    for (const std::string& e : extra) {
+      const std::string key = e.substr(0, e.find('=') + 1);
+      l.erase(std::remove_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(key, 0) == 0; }),
+              l.end());
+      l.push_back(e);
+    }
     return l;
   }
   void Select(int sub) { doc->SetEEProm(10, sub); }
@@ -170,6 +176,18 @@ TEST(At89s, ByteModeWritesEveryPart) {
     EXPECT_EQ(r.doc->Verify(PROG_TYPE | DATA_TYPE), 1);
     EXPECT_EQ(r.chip.counters.Total(), 0);
   }
+}
+
+// At NORMAL speed every SCK phase lasts at least the 15 us bit delay: a whole AT89S8253 read takes at least
+// that much virtual time, and the part sees no timing fault.
+TEST(At89s, NormalSpeedKeepsThePartsTiming) {
+  At89sRig r("AT89S8253", DT006_IO, Rst::CableInverter, {"SPIBusSpeed=NORMAL"});
+  r.Select(3);
+  const sim::SimTime t0 = r.rig.clock.Now();
+  EXPECT_EQ(r.doc->Read(PROG_TYPE | DATA_TYPE), 2048);
+  // 14336 page bytes of 8 bits, two phases of 15 us each.
+  EXPECT_GE(r.rig.clock.Now() - t0, 14336ull * 8 * 2 * 15 * 1000);
+  EXPECT_EQ(r.chip.counters.Total(), 0);
 }
 
 // ---- the reset line: a cable without the inversion fails, and touches nothing ----
