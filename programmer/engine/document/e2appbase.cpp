@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "at89sbus.h"
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
@@ -14,11 +15,14 @@ e2AppBase::e2AppBase()
   busIntp = MakeInterface(iType);
   iicBus = std::make_unique<I2CBus>(busIntp.get());
   busTable[BUS_I2C] = iicBus.get();
+  at89sBus = std::make_unique<At89sBus>(busIntp.get());
+  busTable[BUS_AT89S] = at89sBus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
   iicBus.reset();
+  at89sBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);
 }

@@ -1,0 +1,197 @@
+#include "at89sxx.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "at89sbus.h"
+#include "atmelsig.h"
+#include "e2awinfo.h"
+#include "e2profil.h"
+#include "eeptypes.h"
+#include "enginectx.h"
+
+namespace {
+
+constexpr int kFamily = 10;
+constexpr long kAt89S8252 = 0xA0002;
+constexpr long kAt89S8253 = 0xA0003;
+constexpr long kAt89S53 = 0xA0004;
+constexpr long kAt89S52 = 0xA0005;
+constexpr long kAt89S51 = 0xA0006;
+
+constexpr int kSplitTooLarge = -1;
+constexpr int kWrongType = -23;
+constexpr int kUnknownType = -24;
+
+// Signatures the chips carry: the AT89S8252/S8253 at 30h/31h, the AT89S51/S52 at 000h/100h/200h.
+struct Signature {
+  int vendor, part, extra;
+  long type;
+};
+constexpr Signature kSig30[] = {{0x1E, 0x72, -1, kAt89S8252}, {0x1E, 0x73, -1, kAt89S8253}};
+constexpr Signature kSig000[] = {{0x1E, 0x51, 0x06, kAt89S51}, {0x1E, 0x52, 0x06, kAt89S52}};
+
+bool ChecksSignature(long type) { return type == kAt89S8253 || type == kAt89S51 || type == kAt89S52; }
+
+void Detected(long type) {
+  const char* name = GetEEPTypeString(type);
+  if (name) std::snprintf(AtmelType, sizeof AtmelType, ". Detected device is: %s", name);
+}
+
+}  // namespace
+
+At89sxx::At89sxx(e2AppWinInfo* doc, BusIO* bus) : Device(doc, bus, 1) {}
+
+At89sBus* At89sxx::Bus() const { return dynamic_cast<At89sBus*>(busio); }
+
+long At89sxx::SelectedType() const { return awip ? awip->GetEEPType() : 0; }
+
+// Both texts are emptied first, so a later message never names a chip found by an earlier query.
+int At89sxx::QueryType(long& type) {
+  type = 0;
+  AtmelType[0] = SigBytes[0] = '\0';
+  if (!busio) return kUnknownType;
+  const int a = busio->ReadDeviceCode(0x30), b = busio->ReadDeviceCode(0x31);
+  for (const Signature& s : kSig30)
+    if (a == s.vendor && b == s.part) {
+      type = s.type;
+      Detected(type);
+      return 0;
+    }
+  const int c = busio->ReadDeviceCode(0x000), d = busio->ReadDeviceCode(0x100), e = busio->ReadDeviceCode(0x200);
+  for (const Signature& s : kSig000)
+    if (c == s.vendor && d == s.part && e == s.extra) {
+      type = s.type;
+      Detected(type);
+      return 0;
+    }
+  std::snprintf(SigBytes, sizeof SigBytes, ". Signature: %02X %02X, %02X %02X %02X", a & 0xFF, b & 0xFF, c & 0xFF,
+                d & 0xFF, e & 0xFF);
+  return kUnknownType;
+}
+
+int At89sxx::Probe(int) {
+  const long selected = SelectedType();
+  if (!GetEngineContext().GetIgnoreFlag() && ChecksSignature(selected)) {
+    long found = 0;
+    if (int r = QueryType(found)) return r;
+    int sub = GetE2PSubType(selected);
+    if (sub == 0 && awip) {
+      const long bySize = GetEEPTypeFromSize(kFamily, awip->GetNoOfBank());
+      if (bySize > 0) sub = GetE2PSubType(bySize);
+    }
+    if (GetE2PSubType(found) != sub) return kWrongType;
+  }
+  return static_cast<int>(GetSize());
+}
+
+int At89sxx::Read(int, int type) {
+  int r = Probe(0);
+  if (r <= 0) return r;
+  // No usable program/data division: nothing is read, and that is no success.
+  if (GetSplitted() > GetSize()) return kSplitTooLarge;
+  if (type & PROG_TYPE) {
+    r = ReadProg();
+    if (r <= 0) return r;
+  }
+  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
+    r = ReadData();
+    if (r <= 0) return r;
+  }
+  if ((type & CONFIG_TYPE) && Bus()) {
+    const long t = SelectedType();
+    unsigned fuses = 0, locks = 0;
+    if (Bus()->ReadFuseBits(fuses, t) == 0) awip->SetFuseBits(fuses);
+    if (Bus()->ReadLockBits(locks, t) == 0) awip->SetLockBits(locks);
+  }
+  return r;
+}
+
+int At89sxx::Write(int, int type) {
+  int r = Probe(0);
+  if (r <= 0) return r;
+  if (GetSplitted() > GetSize()) return kSplitTooLarge;
+  if (type & PROG_TYPE) {
+    r = WriteProg();
+    if (r <= 0) return r;
+  }
+  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
+    r = WriteData();
+    if (r <= 0) return r;
+  }
+  if (type & CONFIG_TYPE) {
+    const long t = SelectedType();
+    // Fuse bits that were never read or loaded are no value to write: 0 would leave the AT89S8253's
+    // serial programming disabled.
+    if (awip->IsFuseValid()) busio->WriteFuseBits(awip->GetFuseBits(), t);
+    busio->WriteLockBits(awip->GetLockBits(), t);
+  }
+  return r;
+}
+
+int At89sxx::Verify(int type) {
+  const long size = GetSize();
+  if (size <= 0) return BADPARAM;
+  if (GetSplitted() > size) return kSplitTooLarge;
+  std::vector<unsigned char> scratch;
+  try {
+    scratch.assign(static_cast<size_t>(size), 0xFF);
+  } catch (const std::bad_alloc&) {
+    return OUTOFMEMORY;
+  }
+  bool differs = false;
+  if ((type & PROG_TYPE) && VerifyProg(scratch.data())) differs = true;
+  if ((type & DATA_TYPE) && VerifyData(scratch.data())) differs = true;
+  if ((type & CONFIG_TYPE) && Bus()) {
+    const long t = SelectedType();
+    unsigned locks = 0, fuses = 0;
+    if (Bus()->ReadLockBits(locks, t) != NOTSUPPORTED && locks != awip->GetLockBits())
+      differs = true;
+    else if (Bus()->ReadFuseBits(fuses, t) != NOTSUPPORTED && fuses != awip->GetFuseBits())
+      differs = true;
+  }
+  return differs ? 0 : 1;
+}
+
+int At89sxx::SecurityRead(unsigned int& bits) {
+  const int r = Probe(0);
+  if (r <= 0) return r;
+  return Bus() ? Bus()->ReadLockBits(bits, SelectedType()) : NOTSUPPORTED;
+}
+
+int At89sxx::SecurityWrite(unsigned int bits) {
+  const int r = Probe(0);
+  if (r <= 0) return r;
+  return busio->WriteLockBits(bits, SelectedType());
+}
+
+int At89sxx::FusesRead(unsigned int& bits) {
+  const int r = Probe(0);
+  if (r <= 0) return r;
+  return Bus() ? Bus()->ReadFuseBits(bits, SelectedType()) : NOTSUPPORTED;
+}
+
+int At89sxx::FusesWrite(unsigned int bits) {
+  const int r = Probe(0);
+  if (r <= 0) return r;
+  return busio->WriteFuseBits(bits, SelectedType());
+}
+
+void ConfigureAt89s(Device& device, long type, E2Profile& settings) {
+  if (settings.GetAt89PageOp()) {
+    const int page = GetEEPTypeWPageSize(GetE2PPriType(type), GetE2PSubType(type));
+    device.SetProgPageSize(page, false);
+    device.SetProgPageSize(page, true);
+    device.SetDataPageSize(page / 2, false);
+    device.SetDataPageSize(page / 2, true);
+  }
+  At89sBus* bus = dynamic_cast<At89sBus*>(device.GetBus());
+  if (!bus) return;
+  bus->oldMode = type == kAt89S8252 || type == kAt89S53;
+  bus->fallingEdgeSampling = type == kAt89S8253 && settings.Get8253FallEdge();
+  bus->progPagePolling = type == kAt89S8253 || type == kAt89S51 || type == kAt89S52;
+  bus->dataPagePolling = type == kAt89S8253;
+  // The AT89S51/S52 erase in serial mode takes up to 500 ms (their datasheets' tERASE); an instruction sent
+  // before it ends is lost, so a write chained right after the erase would miss its first pages.
+  bus->SetEraseDelay(type == kAt89S51 || type == kAt89S52 ? 500 : 50);
+}

@@ -1,0 +1,4 @@
+#include "atmelsig.h"
+
+char AtmelType[kAtmelTextSize];
+char SigBytes[kAtmelTextSize];
