@@ -6,8 +6,11 @@
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
+#include "imbus.h"
 #include "ispinterf.h"
 #include "nullinterf.h"
+#include "sdebus.h"
+#include "sxbus.h"
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -17,12 +20,21 @@ e2AppBase::e2AppBase()
   busTable[BUS_I2C] = iicBus.get();
   at89sBus = std::make_unique<At89sBus>(busIntp.get());
   busTable[BUS_AT89S] = at89sBus.get();
+  sxBus = std::make_unique<SxBus>(busIntp.get());
+  busTable[BUS_SX] = sxBus.get();
+  sdeBus = std::make_unique<Sde2506Bus>(busIntp.get());
+  busTable[BUS_SDE2506] = sdeBus.get();
+  imBus = std::make_unique<IMBus>(busIntp.get());
+  busTable[BUS_IMBUS] = imBus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
   iicBus.reset();
   at89sBus.reset();
+  sxBus.reset();
+  sdeBus.reset();
+  imBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);
 }

@@ -16,6 +16,9 @@
 
 class I2CBus;
 class At89sBus;
+class IMBus;
+class Sde2506Bus;
+class SxBus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -85,6 +88,9 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
   std::unique_ptr<At89sBus> at89sBus;
+  std::unique_ptr<SxBus> sxBus;
+  std::unique_ptr<Sde2506Bus> sdeBus;
+  std::unique_ptr<IMBus> imBus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

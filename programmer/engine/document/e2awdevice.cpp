@@ -12,6 +12,8 @@
 #include "e24xx-5.h"
 #include "e24xx.h"
 #include "e2profil.h"
+#include "nvm3060.h"
+#include "sde2506.h"
 #include "eeptypes.h"
 
 namespace {
@@ -61,6 +63,8 @@ Device* MakeDevice(int slot)
     case 8: return new E24xx5();
     case 18: return new At17xxx();
     case 10: return new At89sxx();
+    case 7: return new Sde2506();
+    case 12: return new Nvm3060();
     default: return nullptr;
     }
 }
