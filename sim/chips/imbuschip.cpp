@@ -41,9 +41,9 @@ void ImBusChip::Settle(SimTime t) {
 }
 
 void ImBusChip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
+  data = dataOut;
   if (absent) return;
   Settle(t);
-  data = dataOut;
   if (control != ident) {
     ident = control;
     if (ident) IdentRose(t);

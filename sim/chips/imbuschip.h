@@ -71,7 +71,8 @@ class ImBusChip : public AdapterLines {
   std::vector<Transfer> log;
 
   bool Busy(SimTime t) const { return t < busyUntil; }
-  bool InTransfer() const { return phase != Phase::Idle; }
+  // A transfer begun and not ended (IDENT merely held low, as by a supply switched off, is none).
+  bool InTransfer() const { return phase == Phase::Data || phase == Phase::DataDone || (phase == Phase::Address && addrBits > 0); }
 
  private:
   enum class Phase { Idle, Address, Data, DataDone, Ignored };

@@ -8,6 +8,7 @@ Sde2506Chip::Sde2506Chip() : memory(128, 0xFF), neverTakes(128, false) {}
 
 void Sde2506Chip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
   data = dataOut;
+  if (absent) return;
   if (control != ce) {
     ce = control;
     if (ce) CeRose();
@@ -21,7 +22,7 @@ void Sde2506Chip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
   }
 }
 
-bool Sde2506Chip::DataIn(SimTime) { return data && out; }
+bool Sde2506Chip::DataIn(SimTime) { return data && (out || absent); }
 
 void Sde2506Chip::CeRose() {
   const int n = frameBits;
@@ -33,22 +34,22 @@ void Sde2506Chip::CeRose() {
   if (state == State::Erased) counters.abandoned++;
   state = State::Idle;
   if (n == 0) return;  // no command (power-up, or CE raised again)
-  const bool write = (frame >> (n - 1)) & 1;
-  if (!write && n == 8) {
-    cell = frame & 0x7F;
-    state = State::ReadArmed;
-  } else if (write && n == 16) {
-    value = frame & 0xFF;
-    cell = (frame >> 8) & 0x7F;
+  // The command is what the 16-stage shift register holds: the command bit last in, the address before
+  // it, the data byte before that. Bits shifted in earlier have fallen out.
+  const bool write = (frame >> 15) & 1;
+  cell = static_cast<int>((frame >> 8) & 0x7F);
+  if (n < (write ? 16 : 8)) {
+    counters.badCommand++;
+  } else if (write) {
+    value = static_cast<int>(frame & 0xFF);
     state = State::EraseArmed;
   } else {
-    counters.badCommand++;
+    state = State::ReadArmed;
   }
 }
 
 void Sde2506Chip::CeFell(SimTime t) {
   out = true;
-  frame = 0;
   frameBits = 0;
   const bool longEnough = t - phaseStart >= phaseNs;
   switch (state) {
@@ -87,7 +88,7 @@ void Sde2506Chip::Fall(SimTime t) {
       counters.abandoned++;  // a new command before the write phase: the cell stays erased
       state = State::Idle;
     }
-    if (frameBits < 32) frame |= (data ? 1u : 0u) << frameBits;
+    frame = (frame >> 1) | (data ? 0x8000u : 0u);
     frameBits++;
     return;
   }

@@ -252,10 +252,10 @@ TEST(Sde2506Chip, AWriteNeedsBothPhasesInFullLength) {
   EXPECT_EQ(s.chip.counters.shortProgram, 1);
 }
 
-TEST(Sde2506Chip, CountsMalformedCommandsAndPulses) {
+TEST(Sde2506Chip, CountsShortCommandsAndWrongPulses) {
   SdeMaster m;
   m.Set(false, true, false);
-  m.Bits(0x12, 10);
+  m.Bits(0x12, 5);  // a read needs 8 bits
   m.Set(false, true, true);
   EXPECT_EQ(m.chip.counters.badCommand, 1);
   m.Set(false, true, false);
