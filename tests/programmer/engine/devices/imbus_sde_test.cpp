@@ -257,8 +257,10 @@ TEST(ImBus, ACellThatTakesAtTheTenthAttemptCountsAndOneThatNeverTakesIsMinus21) 
     if (refusals == 19) {
       EXPECT_EQ(result, 128);
       EXPECT_EQ(r.im->cells[3], buf[3]);
+      EXPECT_EQ(r.app->GetProgress(), 100);
     } else {
       EXPECT_EQ(result, -21);
+      EXPECT_LT(r.app->GetProgress(), 100);  // returned at once, without the closing progress
       EXPECT_EQ(r.im->programSteps - steps0, 3 * 2 + 10 * 2);  // cells 0..2, then ten attempts
       EXPECT_EQ(r.im->cells[4], 0xFF);                         // nothing written past it
     }
