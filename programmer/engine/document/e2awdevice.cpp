@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "at17xxx.h"
+#include "at250xx.h"
+#include "at25xxx.h"
+#include "at93cxx.h"
+#include "at93cxx8.h"
 #include "e2401.h"
 #include "e24xx-1.h"
 #include "e24xx-2.h"
@@ -12,6 +16,7 @@
 #include "e24xx.h"
 #include "e2profil.h"
 #include "eeptypes.h"
+#include "x2444.h"
 
 namespace {
 
@@ -59,6 +64,11 @@ Device* MakeDevice(int slot)
     case 2: return new E24xx2();
     case 8: return new E24xx5();
     case 18: return new At17xxx();
+    case 4: return new At93cxx();
+    case 13: return new At93cxx8();
+    case 6: return new At250xx();
+    case 9: return new At25xxx();
+    case 16: return new X2444();
     default: return nullptr;
     }
 }
@@ -79,6 +89,9 @@ void e2AppWinInfo::BuildDevices(BusIO** busTable)
         if (busTable && busTable[kDeviceSlots[i].busEntry])
             d->SetBus(busTable[kDeviceSlots[i].busEntry]);
         devices[static_cast<size_t>(i)] = d;
+        // Both X2444 members follow the word organisation of the bus they are bound to.
+        if (kDeviceSlots[i].family == 16)
+            d->DefaultBankSize();
     }
 }
 
