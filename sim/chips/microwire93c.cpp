@@ -38,6 +38,15 @@ void Microwire93c::Program(int w, int value) {
 }
 
 void Microwire93c::Drive(bool clock, bool dataOut, bool control, SimTime t) {
+  if (!powered) {
+    // The chip takes instructions only once it has been deselected after power-up; until then the lines
+    // may do anything (the adapter is still being opened).
+    sk = clock;
+    di = dataOut;
+    cs = control;
+    powered = !control;
+    return;
+  }
   if (dataOut != di) {
     di = dataOut;
     lastDiChange = t;
@@ -107,6 +116,14 @@ void Microwire93c::Rise(bool bit, SimTime t) {
   if (bitCount == 2 + addressBits) {
     opcode = static_cast<int>((shift >> addressBits) & 3);
     address = static_cast<int>(shift & ((1u << addressBits) - 1));
+    const int ext = address >> (addressBits - 2);
+    if (opcode == OP_EXT && (ext == 3 || ext == 0)) {
+      // Write enable and disable take effect with the last bit, whether or not CS falls at once.
+      ewen = ext == 3;
+      instructions.push_back(ewen ? "EWEN" : "EWDS");
+      ignoring = true;
+      return;
+    }
     if (opcode == OP_READ) {
       readWord = address % Words();
       dummy = true;  // the next rising edge brings the first data bit
@@ -118,6 +135,7 @@ void Microwire93c::Rise(bool bit, SimTime t) {
 
 void Microwire93c::Deselect(SimTime t) {
   if (!started || ignoring || opcode == OP_READ) return;
+  if (bitCount == 0) return;  // a lone start bit does nothing
   if (bitCount < 2 + addressBits) {
     protocolViolations++;
     instructions.push_back("short");
@@ -135,16 +153,6 @@ void Microwire93c::Deselect(SimTime t) {
   std::string name;
   switch (opcode) {
     case OP_EXT:
-      if (ext == 3) {
-        ewen = true;
-        instructions.push_back("EWEN");
-        return;
-      }
-      if (ext == 0) {
-        ewen = false;
-        instructions.push_back("EWDS");
-        return;
-      }
       name = ext == 2 ? "ERAL" : "WRAL";
       break;
     case OP_WRITE: name = "WRITE " + std::to_string(address % Words()); break;

@@ -6,7 +6,8 @@
 //               rising edge (tPD); further clocks continue with the next word.
 //   WRITE 01 A D, ERAL 00 10x, WRAL 00 01x D: programming starts when CS falls after exactly the right
 //               number of bits; with CS high again DO shows busy (low) or ready (high) until a start bit.
-//   EWEN 00 11x / EWDS 00 00x: write enable on or off (off at power-up); writes while off are ignored.
+//   EWEN 00 11x / EWDS 00 00x: write enable on or off with the last address bit (off at power-up);
+//               writes while it is off are ignored; further clocks before CS falls are ignored.
 // Instructions sent while the chip is busy are ignored and counted.
 #ifndef SIM_MICROWIRE93C_H
 #define SIM_MICROWIRE93C_H
@@ -76,7 +77,7 @@ class Microwire93c : public AdapterLines {
   int addressBits;
   std::vector<std::uint8_t> mem;
 
-  bool cs = false, sk = false, di = false;
+  bool powered = false, cs = false, sk = false, di = false;
   SimTime lastSkRise = 0, lastSkFall = 0, lastCsFall = 0, lastDiChange = 0;
   bool started = false, ignoring = false;
   int bitCount = 0;       // bits after the start bit

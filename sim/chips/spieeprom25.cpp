@@ -37,6 +37,15 @@ bool SpiEeprom25::Protected(int a) const {
 }
 
 void SpiEeprom25::Drive(bool clock, bool dataOut, bool control, SimTime t) {
+  if (!powered) {
+    // The chip takes instructions only once it has been deselected after power-up; until then the lines
+    // may do anything (the adapter is still being opened).
+    sck = clock;
+    si = dataOut;
+    selected = control;
+    powered = !control;
+    return;
+  }
   if (dataOut != si) {
     si = dataOut;
     lastSiChange = t;

@@ -66,7 +66,7 @@ class SpiEeprom25 : public AdapterLines {
   bool wel = false;
   SimTime busyUntil = 0;
 
-  bool selected = false, sck = false, si = false;
+  bool powered = false, selected = false, sck = false, si = false;
   SimTime lastRise = 0, lastFall = 0, lastDeselect = 0, lastSiChange = 0;
   int bits = 0, cur = 0;
   std::vector<int> bytes;  // bytes of this selection

@@ -28,6 +28,15 @@ void X2444Chip::PutWord(int w, int v) {
 
 void X2444Chip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
   di = dataOut;
+  if (!powered) {
+    // The chip takes instructions only once it has been deselected after power-up; until then the lines
+    // may do anything (the adapter is still being opened).
+    sk = clock;
+    di = dataOut;
+    ce = control;
+    powered = !control;
+    return;
+  }
   if (control != ce) {
     ce = control;
     if (control) {

@@ -55,7 +55,7 @@ class X2444Chip : public AdapterLines {
 
   int org;
   std::vector<std::uint8_t> eeprom, ram;
-  bool ce = false, sk = false, di = false, latch = false;
+  bool powered = false, ce = false, sk = false, di = false, latch = false;
   SimTime lastSkRise = 0, lastSkFall = 0, lastCeFall = 0, busyUntil = 0;
   bool started = false, ignoring = false;
   int bitCount = 0, shift = 0, op = -1, address = 0;

@@ -19,7 +19,12 @@ struct Pins {
   bool clk = false, out = false, ctl = false;
   static constexpr SimTime kStep = 5000;
 
+  bool poweredUp = false;
   void Put() {
+    if (!poweredUp) {  // power up with every line low
+      poweredUp = true;
+      chip.Drive(false, false, false, t);
+    }
     chip.Drive(clk, out, ctl, t);
     t += kStep;
   }

@@ -1,0 +1,205 @@
+// The document reads, writes, verifies and erases 93Cxx, X2444/S2430 and 25xxx chips through the parallel
+// adapters, with straight and inverted polarity; results are checked in the simulated chips' arrays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "e2appbase.h"
+#include "e2awinfo.h"
+#include "microwire93c.h"
+#include "simrig.h"
+#include "spieeprom25.h"
+#include "x2444chip.h"
+
+namespace {
+
+class TestApp : public e2AppBase {
+ public:
+  std::function<void(TestApp&, int)> onProgress;
+  void SetProgress(int percent) override {
+    e2AppBase::SetProgress(percent);
+    if (onProgress) onProgress(*this, percent);
+  }
+};
+
+// A chip model behind the cable: its pins, the array the programmer's buffer must match, its fault counters.
+struct Chip {
+  std::unique_ptr<sim::AdapterLines> lines;
+  std::vector<std::uint8_t>* mem = nullptr;
+  std::function<long()> faults;  // protocol and timing violations, instructions sent while busy
+  sim::Microwire93c* mw = nullptr;
+  sim::X2444Chip* x = nullptr;
+  sim::SpiEeprom25* spi = nullptr;
+};
+
+Chip Microwire(const char* part, int org) {
+  Chip c;
+  auto m = std::make_unique<sim::Microwire93c>(*sim::FindMicrowire93c(part), org);
+  m->writeTimeNs = 100000;  // a fast part keeps the many-word writes quick; the polling is the same
+  c.mw = m.get();
+  c.mem = &m->Memory();
+  c.faults = [p = m.get()] { return p->protocolViolations + p->timingViolations + p->busyCommands; };
+  c.lines = std::move(m);
+  return c;
+}
+
+Chip Novram(int org) {
+  Chip c;
+  auto m = std::make_unique<sim::X2444Chip>(org);
+  c.x = m.get();
+  c.mem = &m->Eeprom();
+  c.faults = [p = m.get()] { return p->protocolViolations + p->timingViolations + p->busyCommands; };
+  c.lines = std::move(m);
+  return c;
+}
+
+Chip Spi(const char* part) {
+  Chip c;
+  auto m = std::make_unique<sim::SpiEeprom25>(*sim::FindSpiEeprom25(part));
+  m->writeTimeNs = 1000000;
+  m->SetStatusBits(0x8C);  // left protected by a previous owner: the write clears it
+  c.spi = m.get();
+  c.mem = &m->Memory();
+  c.faults = [p = m.get()] { return p->protocolViolations + p->timingViolations + p->busyCommands; };
+  c.lines = std::move(m);
+  return c;
+}
+
+// Floating data-in: no chip at the end of the cable.
+struct NoChip : sim::AdapterLines {
+  bool control = false;
+  void Drive(bool, bool, bool c, sim::SimTime) override { control = c; }
+  bool DataIn(sim::SimTime) override { return true; }
+  bool ClockIn(sim::SimTime) override { return true; }
+};
+
+std::string Key(const char* k, const std::string& v) { return std::string(k) + "=" + v; }
+
+struct DocRig {
+  DocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
+         const std::vector<std::string>& extra = {})
+      : ini(Settings(kind, polarity, extra)), rig(KindOf(kind), chip) {
+    rig.cable.inverters = polarity;  // an inverting adapter, cancelled by the polarity byte
+    rig.clock.accessCostNs = 1000;   // a port access takes about 1 us on a PC
+    app = std::make_unique<TestApp>();
+    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
+  }
+  static std::vector<std::string> Settings(HInterfaceType kind, unsigned char pol, std::vector<std::string> extra) {
+    auto inv = [pol](int bit) { return std::string(pol & bit ? "INV" : "TRUE"); };
+    std::vector<std::string> l = {Key("InterfaceType", TypeToInterfName(kind)), "PortNumber=1",
+                                  Key("ClockPolarity", inv(1)), Key("ResetPolarity", inv(2)),
+                                  Key("DInPolarity", inv(4)), Key("DOutPolarity", inv(8)),
+                                  "MicroWireBusSpeed=NORMAL", "SPIBusSpeed=NORMAL"};
+    for (const std::string& e : extra) l.push_back(e);
+    return l;
+  }
+  TempSettings ini;
+  SimRig rig;
+  std::unique_ptr<TestApp> app;
+  std::unique_ptr<e2AppWinInfo> doc;
+};
+
+// Differs between the bytes of a word, between neighbouring words and between the halves of every part.
+unsigned char Pattern(long a, int seed) { return static_cast<unsigned char>((a * 7 + (a >> 8) * 13 + seed) & 0xFF); }
+
+void Fill(unsigned char* p, long n, int seed) {
+  for (long i = 0; i < n; i++) p[i] = Pattern(i, seed);
+}
+
+struct ChipCase {
+  const char* name;
+  int pri, sub;
+  long size;
+  std::function<Chip()> make;
+  int eraseResult;  // 1 for the 93Cxx erase-all, -9 where the family has none
+};
+
+const std::vector<ChipCase>& Chips() {
+  static const std::vector<ChipCase> cases = {
+      {"9306", 4, 1, 32, [] { return Microwire("93C06", 16); }, 1},
+      {"9346", 4, 4, 128, [] { return Microwire("93C46", 16); }, 1},
+      {"9356", 4, 8, 256, [] { return Microwire("93C56", 16); }, 1},
+      {"9357", 4, 9, 256, [] { return Microwire("93C57", 16); }, 1},
+      {"9366", 4, 16, 512, [] { return Microwire("93C66", 16); }, 1},
+      {"9376", 4, 32, 1024, [] { return Microwire("93C76", 16); }, 1},
+      {"9386", 4, 64, 2048, [] { return Microwire("93C86", 16); }, 1},
+      {"9306x8", 13, 1, 32, [] { return Microwire("93C06", 8); }, 1},
+      {"9346x8", 13, 4, 128, [] { return Microwire("93C46", 8); }, 1},
+      {"9356x8", 13, 8, 256, [] { return Microwire("93C56", 8); }, 1},
+      {"9357x8", 13, 9, 256, [] { return Microwire("93C57", 8); }, 1},
+      {"9366x8", 13, 16, 512, [] { return Microwire("93C66", 8); }, 1},
+      {"9376x8", 13, 32, 1024, [] { return Microwire("93C76", 8); }, 1},
+      {"9386x8", 13, 64, 2048, [] { return Microwire("93C86", 8); }, 1},
+      {"X2444", 16, 2, 32, [] { return Novram(16); }, -9},
+      {"X2445", 16, 3, 32, [] { return Novram(16); }, -9},
+      {"S2430", 16, 1, 8, [] { return Novram(8); }, -9},
+      {"25010", 6, 1, 128, [] { return Spi("25010"); }, -9},
+      {"25020", 6, 2, 256, [] { return Spi("25020"); }, -9},
+      {"25040", 6, 4, 512, [] { return Spi("25040"); }, -9},
+      {"25080", 9, 4, 1024, [] { return Spi("25080"); }, -9},
+      {"25160", 9, 8, 2048, [] { return Spi("25160"); }, -9},
+      {"25320", 9, 16, 4096, [] { return Spi("25320"); }, -9},
+      {"25640", 9, 32, 8192, [] { return Spi("25640"); }, -9},
+      {"25128", 9, 64, 16384, [] { return Spi("25128"); }, -9},
+      {"25256", 9, 128, 32768, [] { return Spi("25256"); }, -9},
+  };
+  return cases;
+}
+
+// The adapters these buses run on; the serial adapters join as rows when they exist.
+const HInterfaceType kAdapters[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO};
+
+class SerialEepromMatrix : public ::testing::TestWithParam<std::tuple<int, HInterfaceType>> {};
+
+TEST_P(SerialEepromMatrix, ReadWriteVerifyErase) {
+  const ChipCase& c = Chips()[static_cast<size_t>(std::get<0>(GetParam()))];
+  const HInterfaceType kind = std::get<1>(GetParam());
+  for (unsigned char pol : {0x00, 0x0F}) {
+    SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind) + (pol ? " inverted" : ""));
+    Chip chip = c.make();
+    DocRig d(kind, pol, chip.lines.get());
+    d.doc->SetEEProm(c.pri, c.sub);
+    ASSERT_EQ(d.doc->GetSize(), c.size);
+    auto& mem = *chip.mem;
+    for (long i = 0; i < c.size; i++) mem[static_cast<size_t>(i)] = Pattern(i, 1);
+    if (chip.x) chip.x->Ram().assign(chip.x->Ram().size(), 0);  // reads must recall the EEPROM first
+
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), c.size);
+    EXPECT_EQ(std::memcmp(d.doc->GetBufPtr(), mem.data(), static_cast<size_t>(c.size)), 0);
+
+    Fill(d.doc->GetBufPtr(), c.size, 2);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), c.size);
+    EXPECT_EQ(std::memcmp(d.doc->GetBufPtr(), mem.data(), static_cast<size_t>(c.size)), 0);
+    EXPECT_EQ(chip.faults(), 0);
+    EXPECT_EQ(d.doc->Verify(ALL_TYPE), 1);
+    mem[static_cast<size_t>(c.size / 2 + 1)] ^= 0x10;
+    EXPECT_EQ(d.doc->Verify(ALL_TYPE), 0);
+
+    EXPECT_EQ(d.doc->Erase(ALL_TYPE), c.eraseResult);
+    if (c.eraseResult == 1) {
+      EXPECT_TRUE(std::all_of(mem.begin(), mem.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    }
+    EXPECT_EQ(chip.faults(), 0);
+
+    EXPECT_EQ(d.rig.backend.violations, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, SerialEepromMatrix,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(Chips().size())),
+                                            ::testing::ValuesIn(kAdapters)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, HInterfaceType>>& i) {
+                           std::string n = Chips()[static_cast<size_t>(std::get<0>(i.param))].name;
+                           n += std::string("_") + TypeToInterfName(std::get<1>(i.param));
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
