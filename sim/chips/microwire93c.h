@@ -40,9 +40,9 @@ class Microwire93c : public AdapterLines {
   std::vector<std::uint8_t>& Memory() { return mem; }
   int AddressBits() const { return addressBits; }
   bool WriteEnabled() const { return ewen; }
-  bool Busy(SimTime t) const { return stuckBusy || t < busyUntil; }
+  bool Busy(SimTime t) const { return (stuckBusy && writeCycles > 0) || t < busyUntil; }
 
-  // Self-timed programming time per write or erase, and a chip that never gets ready.
+  // Self-timed programming time per write or erase, and a chip that never gets ready from its first one.
   SimTime writeTimeNs = 3000000;
   bool stuckBusy = false;
   // Datasheet minima checked on every edge: SK high and low, CS low between instructions, DI setup before

@@ -165,7 +165,8 @@ void SpiEeprom25::Deselect(SimTime t) {
   char text[16];
   std::snprintf(text, sizeof text, "%02X", rawFirst);
   std::string rec = text;
-  for (size_t i = 1; i < bytes.size() && i <= static_cast<size_t>(part.addressBytes); i++) {
+  const size_t shown = op == READ || op == WRITE ? static_cast<size_t>(part.addressBytes) : 0;
+  for (size_t i = 1; i < bytes.size() && i <= shown; i++) {
     std::snprintf(text, sizeof text, " %02X", bytes[i]);
     rec += text;
   }

@@ -41,7 +41,7 @@ class SpiEeprom25 : public AdapterLines {
   bool Selected() const { return selected; }
 
   SimTime writeTimeNs = 5000000;
-  bool stuckBusy = false;
+  bool stuckBusy = false;  // never ready again after the first write cycle
   SimTime minClockHighNs = 200, minClockLowNs = 200, minCsHighNs = 250, minSetupNs = 50, outputDelayNs = 100;
 
   long protocolViolations = 0;  // unknown instructions, writes ended inside a byte
@@ -57,7 +57,7 @@ class SpiEeprom25 : public AdapterLines {
   void Select(SimTime t);
   void Deselect(SimTime t);
   void Byte(int b, SimTime t);
-  bool Busy(SimTime t) const { return stuckBusy || t < busyUntil; }
+  bool Busy(SimTime t) const { return (stuckBusy && writeCycles > 0) || t < busyUntil; }
   bool Protected(int address) const;
 
   SpiEeprom25Part part;

@@ -202,4 +202,181 @@ INSTANTIATE_TEST_SUITE_P(Chips, SerialEepromMatrix,
                            return n;
                          });
 
+
+TEST(SerialEepromDevices, EasyI2cHasNoChipSelectAndRefusesTheseBuses) {
+  for (HInterfaceType kind : {EASYI2C_API, EASYI2C_IO}) {
+    Chip chip = Microwire("93C46", 16);
+    DocRig d(kind, 0, chip.lines.get());
+    BusIO** table = d.app->GetBusVectorPtr();
+    for (int entry : {BUS_AT93C, BUS_AT250, BUS_AT250BIG, BUS_X2444, BUS_S2430})
+      EXPECT_EQ(d.app->OpenBus(table[entry]), -9) << entry;
+    d.doc->SetEEProm(4, 4);
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), -9);
+    EXPECT_EQ(d.rig.backend.OpenFds(), 0);  // the port was never opened
+    EXPECT_EQ(d.app->OpenBus(table[BUS_I2C]), 0);
+    d.app->SleepBus();
+  }
+}
+
+// After an operation the chip is deselected: 93Cxx and X2444 CS low, 25xxx /CS high (control inactive).
+// (The AvrISP adapter switches its supply with fixed register bits; with inverted polarity its reset line
+// is left active then, so only the straight cases of it are listed.)
+TEST(SerialEepromDevices, SleepBusReleasesChipSelect) {
+  struct Row { HInterfaceType kind; unsigned char pol; };
+  for (Row row : {Row{AVRISP_API, 0}, Row{AVRISP_IO, 0}, Row{DT006_API, 0}, Row{DT006_IO, 0x0F}}) {
+    for (int pick : {0, 1, 2}) {
+      Chip chip = pick == 0 ? Microwire("93C46", 16) : pick == 1 ? Novram(16) : Spi("25080");
+      DocRig d(row.kind, row.pol, chip.lines.get());
+      if (pick == 0) d.doc->SetEEProm(4, 4);
+      if (pick == 1) d.doc->SetEEProm(16, 2);
+      if (pick == 2) d.doc->SetEEProm(9, 4);
+      EXPECT_GT(d.doc->Write(ALL_TYPE), 0);
+      EXPECT_FALSE(d.rig.cable.control) << TypeToInterfName(row.kind) << " " << pick;
+      if (chip.spi) {
+        EXPECT_FALSE(chip.spi->Selected());
+      }
+      EXPECT_EQ(d.rig.backend.OpenFds(), 0);
+    }
+  }
+}
+
+TEST(SerialEepromDevices, NoChipAtTheCable) {
+  // Reads show the floating line; the 93Cxx and X2444 writes cannot tell (a 93Cxx that is never busy is
+  // taken as written), verify can; the 25xxx status reads as always busy.
+  struct Row { int pri, sub; int writeResult; };
+  for (Row row : {Row{4, 4, 128}, Row{13, 64, 2048}, Row{16, 2, 32}, Row{6, 4, 0}, Row{9, 128, 0}}) {
+    NoChip none;
+    DocRig d(AVRISP_IO, 0, &none);
+    d.doc->SetEEProm(row.pri, row.sub);
+    const long size = d.doc->GetSize();
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), size);
+    EXPECT_TRUE(std::all_of(d.doc->GetBufPtr(), d.doc->GetBufPtr() + size, [](unsigned char b) { return b == 0xFF; }));
+    Fill(d.doc->GetBufPtr(), size, 3);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), row.writeResult) << row.pri << "/" << row.sub;
+    EXPECT_EQ(d.doc->Verify(ALL_TYPE), 0);
+  }
+}
+
+TEST(SerialEepromDevices, StatusStuckBusy) {
+  {
+    Chip chip = Microwire("93C46", 16);
+    chip.mw->stuckBusy = true;
+    DocRig d(DT006_API, 0, chip.lines.get());
+    d.doc->SetEEProm(4, 4);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), 0);
+    EXPECT_EQ(chip.mw->writeCycles, 1);  // the first word, then no more
+    EXPECT_EQ(d.doc->Erase(ALL_TYPE), -10);
+  }
+  for (const char* part : {"25040", "25256"}) {
+    Chip chip = Spi(part);
+    chip.spi->stuckBusy = true;
+    DocRig d(AVRISP_API, 0, chip.lines.get());
+    d.doc->SetEEProm(part[3] == '4' ? 6 : 9, part[3] == '4' ? 4 : 128);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), 0) << part;
+    const auto& ins = chip.spi->instructions;
+    EXPECT_EQ(std::count(ins.begin(), ins.end(), "05"), 5000) << part;
+    EXPECT_EQ(chip.spi->writeCycles, 1);  // the status write only
+  }
+}
+
+// Realistic write times: a 93C46 taking 5 ms per word and a 25080 taking 5 ms per page fit the polls.
+TEST(SerialEepromDevices, DatasheetWriteTimesFitThePolling) {
+  Chip mw = Microwire("93C46", 16);
+  mw.mw->writeTimeNs = 5000000;
+  DocRig d(AVRISP_IO, 0, mw.lines.get());
+  d.doc->SetEEProm(4, 4);
+  Fill(d.doc->GetBufPtr(), 128, 4);
+  EXPECT_EQ(d.doc->Write(ALL_TYPE), 128);
+  EXPECT_EQ(mw.faults(), 0);
+  Chip spi = Spi("25080");
+  spi.spi->writeTimeNs = 5000000;
+  DocRig d2(AVRISP_IO, 0, spi.lines.get());
+  d2.doc->SetEEProm(9, 4);
+  Fill(d2.doc->GetBufPtr(), 1024, 4);
+  EXPECT_EQ(d2.doc->Write(ALL_TYPE), 1024);
+  EXPECT_EQ(std::memcmp(spi.mem->data(), d2.doc->GetBufPtr(), 1024), 0);
+}
+
+// The user aborts at half way: the document reports -26; the X2444 still stores what its RAM holds.
+TEST(SerialEepromDevices, AbortAtHalfWay) {
+  struct Row { const char* name; int pri, sub; std::function<Chip()> make; };
+  for (const Row& row : {Row{"9366", 4, 16, [] { return Microwire("93C66", 16); }},
+                         Row{"X2444", 16, 2, [] { return Novram(16); }},
+                         Row{"25040", 6, 4, [] { return Spi("25040"); }},
+                         Row{"25320", 9, 16, [] { return Spi("25320"); }}}) {
+    SCOPED_TRACE(row.name);
+    Chip chip = row.make();
+    DocRig d(DT006_IO, 0, chip.lines.get());
+    d.doc->SetEEProm(row.pri, row.sub);
+    const long size = d.doc->GetSize();
+    std::fill(chip.mem->begin(), chip.mem->end(), 0x00);
+    d.app->onProgress = [](TestApp& a, int p) {
+      if (p >= 50) a.SetAbortFlag();
+    };
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), -26);
+    Fill(d.doc->GetBufPtr(), size, 5);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), -26);
+    // Written from the start up to the abort, nothing beyond.
+    long written = 0;
+    while (written < size && (*chip.mem)[static_cast<size_t>(written)] == Pattern(written, 5)) written++;
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, size);
+    EXPECT_TRUE(std::all_of(chip.mem->begin() + written + (chip.mw ? 2 : 1), chip.mem->end(),
+                            [](std::uint8_t b) { return b == 0; }));
+    if (chip.x) {
+      EXPECT_EQ(chip.x->stores, 1);  // the store ran after the abort
+      EXPECT_EQ(chip.x->Eeprom(), chip.x->Ram());
+    }
+    EXPECT_EQ(chip.faults(), 0);
+  }
+}
+
+// A fresh document erases a 93C66 or 93C86 with their own address width (the bus still had 6 bits), waits
+// for the end of the erase and only then disables writing.
+TEST(SerialEepromDevices, EraseUsesTheSelectedWidthAndWaits) {
+  struct Row { const char* part; int org, pri, sub; };
+  for (Row row : {Row{"93C66", 16, 4, 16}, Row{"93C86", 8, 13, 64}, Row{"93C56", 8, 13, 8}}) {
+    SCOPED_TRACE(row.part);
+    Chip chip = Microwire(row.part, row.org);
+    chip.mw->writeTimeNs = 6000000;
+    std::fill(chip.mem->begin(), chip.mem->end(), 0x00);
+    DocRig d(AVRISP_API, 0, chip.lines.get());
+    d.doc->SetEEProm(row.pri, row.sub);
+    EXPECT_EQ(d.doc->Erase(ALL_TYPE), 1);
+    EXPECT_TRUE(std::all_of(chip.mem->begin(), chip.mem->end(), [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(chip.mw->instructions, (std::vector<std::string>{"EWEN", "ERAL", "EWDS"}));
+    EXPECT_FALSE(chip.mw->WriteEnabled());
+    EXPECT_EQ(chip.faults(), 0);
+  }
+}
+
+TEST(SerialEepromDevices, BankSizesAndDataOnlyTransfers) {
+  Chip chip = Microwire("93C46", 8);
+  DocRig d(AVRISP_API, 0, chip.lines.get());
+  d.doc->SetEEProm(16, 1);
+  EXPECT_EQ(d.doc->GetBankSize(), 1);  // S2430 bus: 8-bit words
+  EXPECT_EQ(d.doc->GetSize(), 8);
+  d.doc->SetEEProm(16, 2);
+  EXPECT_EQ(d.doc->GetBankSize(), 2);
+  EXPECT_EQ(d.doc->GetSize(), 32);
+  d.doc->SetEEProm(4, 4);
+  EXPECT_EQ(d.doc->GetSize(), 128);
+  d.doc->SetEEProm(13, 4);
+  EXPECT_EQ(d.doc->GetSize(), 128);
+  EXPECT_EQ(d.doc->Read(DATA_TYPE), 128);  // nothing moved
+  EXPECT_TRUE(chip.mw->instructions.empty());
+  EXPECT_EQ(d.doc->Verify(DATA_TYPE), 1);
+}
+
+// At NORMAL the clock phases of the oldest Microwire parts are kept; TURBO on ports that take no time
+// does not, and the model notices.
+TEST(SerialEepromDevices, TurboWithoutPortTimeBreaksTheClockMinimum) {
+  Chip chip = Microwire("93C46", 16);
+  DocRig d(AVRISP_IO, 0, chip.lines.get(), {"MicroWireBusSpeed=TURBO"});
+  d.rig.clock.accessCostNs = 0;
+  d.doc->SetEEProm(4, 4);
+  d.doc->Read(ALL_TYPE);
+  EXPECT_GT(chip.mw->timingViolations, 0);
+}
+
 }  // namespace
