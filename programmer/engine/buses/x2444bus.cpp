@@ -39,8 +39,8 @@ int X2444Bus::Read(int, unsigned char* data, long length, int) {
   return static_cast<int>(count);
 }
 
-// The store runs also after an abort: the words written so far are in the RAM, and the RAM is what the
-// chip keeps on power-down only when stored.
+// The store runs after an abort too: the chip keeps only what is stored, and its RAM already holds the
+// words written so far over the recalled ones.
 int X2444Bus::Write(int, const unsigned char* data, long length, int) {
   Select();
   SendCmdAddr(kRcl, kNoAddress);

@@ -279,15 +279,18 @@ TEST(SerialEepromDevices, StatusStuckBusy) {
   }
 }
 
-// Realistic write times: a 93C46 taking 5 ms per word and a 25080 taking 5 ms per page fit the polls.
+// Datasheet write times fit the polls: 93Cxx words of 5 ms, and of 10 ms (the slowest parts) once every
+// poll costs the port access a PC takes; a 25080 page of 5 ms.
 TEST(SerialEepromDevices, DatasheetWriteTimesFitThePolling) {
-  Chip mw = Microwire("93C46", 16);
-  mw.mw->writeTimeNs = 5000000;
-  DocRig d(AVRISP_IO, 0, mw.lines.get());
-  d.doc->SetEEProm(4, 4);
-  Fill(d.doc->GetBufPtr(), 128, 4);
-  EXPECT_EQ(d.doc->Write(ALL_TYPE), 128);
-  EXPECT_EQ(mw.faults(), 0);
+  for (sim::SimTime ms : {5, 10}) {
+    Chip mw = Microwire("93C46", 16);
+    mw.mw->writeTimeNs = ms * 1000000;
+    DocRig d(AVRISP_IO, 0, mw.lines.get());
+    d.doc->SetEEProm(4, 4);
+    Fill(d.doc->GetBufPtr(), 128, 4);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), 128) << ms;
+    EXPECT_EQ(mw.faults(), 0);
+  }
   Chip spi = Spi("25080");
   spi.spi->writeTimeNs = 5000000;
   DocRig d2(AVRISP_IO, 0, spi.lines.get());
