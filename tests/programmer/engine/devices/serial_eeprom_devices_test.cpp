@@ -382,4 +382,21 @@ TEST(SerialEepromDevices, TurboWithoutPortTimeBreaksTheClockMinimum) {
   EXPECT_GT(chip.mw->timingViolations, 0);
 }
 
+// A write that starts inside a chip page: the bus's pages follow the chip's page boundaries, so the chip
+// (16-byte pages on the 25080) gets every byte where it belongs and nothing wraps over a page start.
+TEST(SerialEepromDevices, BigBusPagesFollowChipPageBoundaries) {
+  Chip chip = Spi("25080");
+  std::fill(chip.mem->begin(), chip.mem->end(), 0x00);
+  DocRig d(DT006_API, 0, chip.lines.get());
+  BusIO* bus = d.app->GetBusVectorPtr()[BUS_AT250BIG];
+  ASSERT_EQ(d.app->OpenBus(bus), 0);
+  std::vector<unsigned char> img(40);
+  for (int i = 0; i < 40; i++) img[static_cast<size_t>(i)] = static_cast<unsigned char>(0x80 + i);
+  EXPECT_EQ(bus->Write(5, img.data(), 40, 0), 40);
+  d.app->SleepBus();
+  for (int a = 0; a < 1024; a++)
+    EXPECT_EQ((*chip.mem)[static_cast<size_t>(a)], a >= 5 && a < 45 ? 0x80 + a - 5 : 0) << a;
+  EXPECT_EQ(chip.faults(), 0);
+}
+
 }  // namespace
