@@ -3,11 +3,15 @@
 #include <chrono>
 
 #include "at89sbus.h"
+#include "at250bus.h"
+#include "at250bus2.h"
+#include "at93cbus.h"
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
 #include "ispinterf.h"
 #include "nullinterf.h"
+#include "x2444bus.h"
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -17,6 +21,18 @@ e2AppBase::e2AppBase()
   busTable[BUS_I2C] = iicBus.get();
   at89sBus = std::make_unique<At89sBus>(busIntp.get());
   busTable[BUS_AT89S] = at89sBus.get();
+  at93cBus = std::make_unique<At93cBus>(busIntp.get());
+  busTable[BUS_AT93C] = at93cBus.get();
+  at250Bus = std::make_unique<At250Bus>(busIntp.get());
+  busTable[BUS_AT250] = at250Bus.get();
+  at250BigBus = std::make_unique<At250BigBus>(busIntp.get());
+  busTable[BUS_AT250BIG] = at250BigBus.get();
+  x2444Bus = std::make_unique<X2444Bus>(busIntp.get());
+  busTable[BUS_X2444] = x2444Bus.get();
+  // The S2430 has eight words of 8 bits.
+  s2430Bus = std::make_unique<X2444Bus>(busIntp.get());
+  s2430Bus->SetOrganization(8);
+  busTable[BUS_S2430] = s2430Bus.get();
 }
 
 e2AppBase::~e2AppBase() {
@@ -53,6 +69,8 @@ void e2AppBase::SetInterfaceType(HInterfaceType type) {
 
 int e2AppBase::OpenBus(BusIO* bus) {
   if (!bus) return E2ERR_OPENFAILED;
+  // The EasyI2C adapter has no control line and one data line for both directions: only I2C runs on it.
+  if ((iType == EASYI2C_API || iType == EASYI2C_IO) && bus != busTable[BUS_I2C]) return -9;
   if (awakeBus && awakeBus != bus) SleepBus();
   ClearAbortFlag();
   int r = bus->Open(port);

@@ -16,6 +16,10 @@
 
 class I2CBus;
 class At89sBus;
+class At93cBus;
+class At250Bus;
+class At250BigBus;
+class X2444Bus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -85,6 +89,11 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
   std::unique_ptr<At89sBus> at89sBus;
+  std::unique_ptr<At93cBus> at93cBus;
+  std::unique_ptr<At250Bus> at250Bus;
+  std::unique_ptr<At250BigBus> at250BigBus;
+  std::unique_ptr<X2444Bus> x2444Bus;
+  std::unique_ptr<X2444Bus> s2430Bus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

@@ -6,6 +6,10 @@
 
 #include "at17xxx.h"
 #include "at89sxx.h"
+#include "at250xx.h"
+#include "at25xxx.h"
+#include "at93cxx.h"
+#include "at93cxx8.h"
 #include "e2401.h"
 #include "e24xx-1.h"
 #include "e24xx-2.h"
@@ -13,6 +17,7 @@
 #include "e24xx.h"
 #include "e2profil.h"
 #include "eeptypes.h"
+#include "x2444.h"
 
 namespace {
 
@@ -61,6 +66,11 @@ Device* MakeDevice(int slot)
     case 8: return new E24xx5();
     case 18: return new At17xxx();
     case 10: return new At89sxx();
+    case 4: return new At93cxx();
+    case 13: return new At93cxx8();
+    case 6: return new At250xx();
+    case 9: return new At25xxx();
+    case 16: return new X2444();
     default: return nullptr;
     }
 }
@@ -81,6 +91,9 @@ void e2AppWinInfo::BuildDevices(BusIO** busTable)
         if (busTable && busTable[kDeviceSlots[i].busEntry])
             d->SetBus(busTable[kDeviceSlots[i].busEntry]);
         devices[static_cast<size_t>(i)] = d;
+        // Both X2444 members follow the word organisation of the bus they are bound to.
+        if (kDeviceSlots[i].family == 16)
+            d->DefaultBankSize();
     }
 }
 
