@@ -7,6 +7,9 @@
 #include "i2cbus.h"
 #include "ispinterf.h"
 #include "nullinterf.h"
+#include "pic12bus.h"
+#include "picbus.h"
+#include "picbusnew.h"
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -14,10 +17,19 @@ e2AppBase::e2AppBase()
   busIntp = MakeInterface(iType);
   iicBus = std::make_unique<I2CBus>(busIntp.get());
   busTable[BUS_I2C] = iicBus.get();
+  picBus = std::make_unique<PicBus>(busIntp.get());
+  busTable[BUS_PIC16] = picBus.get();
+  picNewBus = std::make_unique<PicBusNew>(busIntp.get());
+  busTable[BUS_PIC16NEW] = picNewBus.get();
+  pic12Bus = std::make_unique<Pic12Bus>(busIntp.get());
+  busTable[BUS_PIC12] = pic12Bus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
+  pic12Bus.reset();
+  picNewBus.reset();
+  picBus.reset();
   iicBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);

@@ -15,6 +15,9 @@
 #include "interfconv.h"
 
 class I2CBus;
+class PicBus;
+class PicBusNew;
+class Pic12Bus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -83,6 +86,9 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
 
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
+  std::unique_ptr<PicBus> picBus;
+  std::unique_ptr<PicBusNew> picNewBus;
+  std::unique_ptr<Pic12Bus> pic12Bus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

@@ -12,6 +12,9 @@
 #include "e24xx.h"
 #include "e2profil.h"
 #include "eeptypes.h"
+#include "pic125xx.h"
+#include "pic168xx.h"
+#include "pic16xx.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ Device* MakeDevice(int slot)
     case 2: return new E24xx2();
     case 8: return new E24xx5();
     case 18: return new At17xxx();
+    case 5: return new Pic16xx();
+    case 11: return new Pic168xx();
+    case 14: return new Pic125xx();
     default: return nullptr;
     }
 }
