@@ -190,4 +190,240 @@ INSTANTIATE_TEST_SUITE_P(Chips, Pic12Matrix,
                            return ParamName(kPic12[std::get<0>(i.param)].name, std::get<1>(i.param));
                          });
 
+
+// Device type checks of the PIC16F8xx family, and what the parts without a check do with no chip.
+TEST(PicDevices, NoChipWrongAndUnknownDevice) {
+  const sim::Pic16Part unknown = {"unknown", 1024, 64, 0x1234, 0x3FF0, 0, 0, 1, 1, 1, 1};
+  const sim::Pic16Part f870 = {"f870", 2048, 64, 0x0D05, 0x3030, 0x0100, 0x0400, 1, 1, 1, 1};
+  struct Case {
+    const char* what;
+    const sim::Pic16Part* part;  // null: nothing on the cable
+    int pri, sub;
+    bool ignore;
+    int read;                    // 1: a positive count
+    long size, split;
+  };
+  const Case cases[] = {
+      {"no chip, PIC16X84", nullptr, 5, 1, false, 1, 2112, 2048},
+      {"no chip, PIC16F877", nullptr, 11, 9, false, -24, 16640, 16384},
+      {"PIC16F628 where a PIC16F877 is selected", sim::FindPic16("PIC16F628"), 11, 9, false, -23, 16640, 16384},
+      {"the same, check ignored", sim::FindPic16("PIC16F628"), 11, 9, true, 1, 16640, 16384},
+      {"unknown device ID", &unknown, 11, 9, false, -24, 16640, 16384},
+      {"auto finds a PIC16F628", sim::FindPic16("PIC16F628"), 11, 0, false, 1, 4224, 4096},
+      {"auto finds a PIC16F870 by its ID without revision", &f870, 11, 0, false, 1, 4160, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<sim::Pic16Model> chip;
+    if (c.part) chip = std::make_unique<sim::Pic16Model>(*c.part);
+    sim::Pic16Model absent(*sim::FindPic16("PIC16F84A"));
+    absent.present = false;
+    PicDocRig d(AVRISP_IO, 0, chip ? static_cast<sim::AdapterLines*>(chip.get()) : &absent);
+    d.doc->SetEEProm(c.pri, c.sub);
+    if (c.ignore) d.app->SetIgnoreFlag();
+    const int r = d.doc->Read(ALL_TYPE);
+    if (c.read == 1) EXPECT_GT(r, 0);
+    else EXPECT_EQ(r, c.read);
+    EXPECT_EQ(d.doc->GetSize(), c.size);
+    EXPECT_EQ(d.doc->GetSplitted(), c.split);
+    if (!c.part) {
+      for (long i = 0; i < d.doc->GetSize(); i++) ASSERT_EQ(d.doc->GetBufPtr()[i], 0xFF);
+      d.doc->GetBufPtr()[0] = 0x00;
+      if (c.read == 1) {
+        EXPECT_GT(d.doc->Write(ALL_TYPE), 0);  // nothing tells a PIC16X84 is missing ...
+        EXPECT_EQ(d.doc->Verify(ALL_TYPE), 0);  // ... but the verify
+      } else {
+        EXPECT_EQ(d.doc->Write(ALL_TYPE), c.read);
+      }
+    }
+  }
+}
+
+// A split that does not fit the size or the buffer moves nothing and, for a write, erases nothing.
+TEST(PicDevices, SplitBeyondTheSizeLeavesChipAndBufferAlone) {
+  sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
+  chip.prog[0] = 0x1234;
+  PicDocRig d(AVRISP_API, 0, &chip);
+  d.doc->SetEEProm(11, 1);
+  chip.logging = true;
+  d.doc->SetSplitted(d.doc->GetSize() + 2);
+  EXPECT_EQ(d.doc->Write(ALL_TYPE), -1);
+  EXPECT_EQ(chip.prog[0], 0x1234);
+  for (const auto& e : chip.log)  // only the device-ID probe's reads of the configuration space
+    EXPECT_TRUE(e.cmd == 0 || e.cmd == 4 || e.cmd == 6) << e.cmd;
+  EXPECT_EQ(d.doc->Read(ALL_TYPE), -1);
+  EXPECT_EQ(d.doc->Verify(ALL_TYPE), -1);
+
+  sim::Pic12Model chip12(512, kOscCal);
+  PicDocRig d12(AVRISP_API, 0, &chip12);
+  d12.doc->SetEEProm(14, 4);
+  d12.doc->SetNoOfBank(static_cast<int>(d12.doc->GetBufSize()) + 2);  // a size past the buffer
+  d12.doc->SetSplitted(1024);
+  EXPECT_EQ(d12.doc->Write(ALL_TYPE), -1);
+  EXPECT_EQ(d12.doc->Read(ALL_TYPE), -1);
+  for (int p : chip12.pulses) ASSERT_EQ(p, 0);
+}
+
+// Lock bits and the configuration word, code protection on the chip, and the erase that removes it.
+TEST(PicDevices, CodeProtectionRoundTrip) {
+  sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
+  PicDocRig d(DT006_API, 0, &chip);
+  d.doc->SetEEProm(5, 1);
+  for (long i = 0; i < 1024; i++) chip.prog[static_cast<size_t>(i)] = Word(i, 3, 0x3FFF);
+  EXPECT_EQ(d.doc->SecurityWrite(0x0000, false), 0);
+  EXPECT_EQ(chip.config[7], 0x3FFF);
+  EXPECT_EQ(d.doc->SecurityWrite(0x0010, false), 0);
+  EXPECT_EQ(chip.config[7], 0x000F);  // every CP bit programmed
+  unsigned int bits = 0;
+  EXPECT_EQ(d.doc->SecurityRead(bits), 0);
+  EXPECT_EQ(bits, 0x3FF0u);
+  EXPECT_GT(d.doc->Read(PROG_TYPE), 0);
+  EXPECT_EQ(GetWord(d.doc->GetBufPtr(), 5), 0x0000);  // protected code reads as zeros
+  EXPECT_EQ(d.doc->Erase(ALL_TYPE), 1);
+  EXPECT_EQ(chip.config[7], 0x3FFF);
+  EXPECT_EQ(chip.prog[5], 0x3FFF);
+  ExpectClean(chip);
+}
+
+// The erase a PIC16 write starts with, by the parts it writes. Writing program and data memory without the
+// configuration erases the configuration word too and leaves it blank.
+TEST(PicDevices, Pic16WriteErasesWhatItWrites) {
+  struct Case {
+    int type;
+    bool progErased, dataErased, configErased;
+  };
+  const Case cases[] = {{PROG_TYPE, true, false, false},
+                        {DATA_TYPE, false, true, false},
+                        {PROG_TYPE | DATA_TYPE, true, true, true},
+                        {CONFIG_TYPE, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    sim::Pic16Model chip(*sim::FindPic16("PIC16F628"));
+    PicDocRig d(AVRISP_IO, 0, &chip);
+    d.doc->SetEEProm(11, 33);
+    chip.prog[7] = 0x0123;
+    chip.data[7] = 0x45;
+    chip.config[7] = 0x3F62 | chip.part.unimplemented;
+    d.doc->SetLockBits(~0x3F62u & 0x3FFF);  // a configuration write puts back what was there
+    EXPECT_GT(d.doc->Write(c.type), 0);
+    EXPECT_EQ(chip.prog[7], c.progErased ? 0x3FFF : 0x0123);
+    EXPECT_EQ(chip.data[7], c.dataErased ? 0xFF : 0x45);
+    EXPECT_EQ(chip.config[7], c.configErased ? 0x3FFF : (0x3F62 | chip.part.unimplemented));
+    ExpectClean(chip);
+  }
+}
+
+// An E2P file saved while the catalogue gave the PIC16F627 half its program memory (1152 bytes, split
+// 1024) loads at its stored split; a write then puts its 512 words and its 128 data bytes where they were.
+TEST(PicDevices, OldPic16F627FileKeepsItsSplit) {
+  sim::Pic16Model chip(*sim::FindPic16("PIC16F627"));
+  PicDocRig d(AVRISP_API, 0, &chip);
+  d.doc->SetEEProm(11, 32);
+  EXPECT_EQ(d.doc->GetSize(), 2176);
+  EXPECT_EQ(d.doc->GetSplitted(), 2048);
+  d.doc->SetNoOfBank(1152);
+  d.doc->SetSplitted(1024);
+  unsigned char* buf = d.doc->GetBufPtr();
+  for (long i = 0; i < 512; i++) PutWord(buf, i, Word(i, 4, 0x3FFF));
+  for (long i = 0; i < 128; i++) buf[1024 + i] = Byte(i, 4);
+  char name[] = "/tmp/pic627-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string file = std::string(name) + ".e2p";
+  std::rename(name, file.c_str());
+  d.doc->SetFileBuf(E2P);
+  d.doc->SetFileName(file.c_str());
+  ASSERT_GT(d.doc->Save(), 0);
+
+  PicDocRig d2(AVRISP_API, 0, &chip);
+  d2.doc->SetFileBuf(E2P);
+  d2.doc->SetFileName(file.c_str());
+  ASSERT_GT(d2.doc->Load(), 0);
+  std::remove(file.c_str());
+  EXPECT_EQ(d2.doc->GetSize(), 2176);
+  EXPECT_EQ(d2.doc->GetSplitted(), 1024);
+  EXPECT_GT(d2.doc->Write(PROG_TYPE | DATA_TYPE), 0);
+  for (long i = 0; i < 512; i++) ASSERT_EQ(chip.prog[static_cast<size_t>(i)], Word(i, 4, 0x3FFF)) << i;
+  for (long i = 512; i < 1024; i++) ASSERT_EQ(chip.prog[static_cast<size_t>(i)], 0x3FFF) << i;
+  for (long i = 0; i < 128; i++) ASSERT_EQ(chip.data[static_cast<size_t>(i)], Byte(i, 4)) << i;
+  EXPECT_EQ(d2.doc->Verify(PROG_TYPE | DATA_TYPE), 1);
+  ExpectClean(chip);
+}
+
+TEST(PicDevices, Pic12ChainVerifyStopsAtTheLastWordWritten) {
+  sim::Pic12Model chip(512, kOscCal);
+  PicDocRig d(DT006_IO, 0, &chip);
+  d.doc->SetEEProm(14, 4);
+  unsigned char* buf = d.doc->GetBufPtr();
+  std::fill(buf, buf + 1024, 0xFF);
+  for (long i = 0; i <= 100; i++) PutWord(buf, i, Word(i, 5, 0x0FFF) & 0x0FFE);
+  PutWord(buf, 511, kOscCal);
+  EXPECT_EQ(d.doc->Write(PROG_TYPE, 1, 1), 1024);
+  chip.prog[300] = 0x0ABC;  // beyond the last word written
+  EXPECT_EQ(d.doc->Verify(PROG_TYPE, 0, 0), 1);  // 202 bytes compared
+  EXPECT_EQ(d.doc->Verify(PROG_TYPE), 0);        // then the whole part again
+}
+
+// The 14-bit parts of the family are read, but never programmed with the 12-bit sequence.
+TEST(PicDevices, Pic12FourteenBitPartsAreNotProgrammed) {
+  for (int sub : {48, 49, 50, 51}) {
+    SCOPED_TRACE(sub);
+    sim::Pic12Model chip(sub & 1 ? 1024 : 512, kOscCal);
+    PicDocRig d(AVRISP_API, 0, &chip);
+    d.doc->SetEEProm(14, sub);
+    EXPECT_GT(d.doc->Read(ALL_TYPE), 0);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), -9);
+    EXPECT_EQ(d.doc->Write(CONFIG_TYPE), -9);
+    EXPECT_EQ(d.doc->SecurityWrite(0x0FFF, false), -9);
+    EXPECT_GT(d.doc->Write(DATA_TYPE), 0);  // nothing to program: nothing done
+    for (int p : chip.pulses) ASSERT_EQ(p, 0);
+    EXPECT_EQ(chip.configPulses, 0);
+  }
+}
+
+TEST(PicDevices, AbortGivesMinus26AndLeavesVppOff) {
+  sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
+  PicDocRig d(DT006_IO, 0, &chip);
+  d.doc->SetEEProm(11, 1);
+  d.app->onProgress = [](PicTestApp& app, int p) {
+    if (p >= 50) app.SetAbortFlag();
+  };
+  EXPECT_EQ(d.doc->Read(ALL_TYPE), -26);
+  EXPECT_FALSE(chip.VppOn());
+  EXPECT_EQ(d.doc->Write(ALL_TYPE), -26);
+  EXPECT_FALSE(chip.VppOn());
+  EXPECT_FALSE(d.rig.cable.control);
+
+  sim::Pic12Model chip12(512, kOscCal);
+  PicDocRig d12(AVRISP_IO, 0, &chip12);
+  d12.doc->SetEEProm(14, 4);
+  d12.app->onProgress = d.app->onProgress;
+  std::fill(d12.doc->GetBufPtr(), d12.doc->GetBufPtr() + 1024, 0x00);
+  EXPECT_EQ(d12.doc->Write(PROG_TYPE), -26);
+  EXPECT_FALSE(chip12.VppOn());
+}
+
+// With a microsecond per port access the NORMAL speed still keeps every setup, hold and spacing time.
+TEST(PicDevices, NormalSpeedHoldsTheTimingWithSlowPorts) {
+  sim::Pic16Model chip(*sim::FindPic16("PIC16F877"));
+  PicDocRig d(AVRISP_IO, 0, &chip);
+  d.rig.clock.accessCostNs = 1000;
+  d.doc->SetEEProm(11, 9);
+  unsigned char* buf = d.doc->GetBufPtr();
+  for (long i = 0; i < 8192; i++) PutWord(buf, i, Word(i, 6, 0x3FFF));
+  EXPECT_GT(d.doc->Write(ALL_TYPE), 0);
+  EXPECT_EQ(d.doc->Verify(ALL_TYPE), 1);
+  ExpectClean(chip);
+
+  sim::Pic12Model chip12(1024, kOscCal);
+  PicDocRig d12(AVRISP_IO, 0, &chip12);
+  d12.rig.clock.accessCostNs = 1000;
+  d12.doc->SetEEProm(14, 5);
+  FillPic12Image(d12.doc->GetBufPtr(), 1024, 6);
+  EXPECT_GT(d12.doc->Write(ALL_TYPE), 0);
+  EXPECT_EQ(d12.doc->Verify(ALL_TYPE), 1);
+  ExpectClean(chip12);
+}
+
 }  // namespace
