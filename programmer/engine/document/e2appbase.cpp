@@ -11,6 +11,10 @@
 #include "picbus.h"
 #include "picbusnew.h"
 
+namespace {
+constexpr int kBusNotOnAdapter = -9;
+}
+
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
   SetEngineContext(this);
@@ -61,6 +65,8 @@ void e2AppBase::SetInterfaceType(HInterfaceType type) {
 
 int e2AppBase::OpenBus(BusIO* bus) {
   if (!bus) return E2ERR_OPENFAILED;
+  // The EasyI2C adapter has no control line and one shared data line: only the I2C bus can run on it.
+  if (bus != busTable[BUS_I2C] && (iType == EASYI2C_API || iType == EASYI2C_IO)) return kBusNotOnAdapter;
   if (awakeBus && awakeBus != bus) SleepBus();
   ClearAbortFlag();
   int r = bus->Open(port);

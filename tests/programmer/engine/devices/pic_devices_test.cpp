@@ -382,6 +382,18 @@ TEST(PicDevices, Pic12FourteenBitPartsAreNotProgrammed) {
   }
 }
 
+TEST(PicDevices, EasyI2cAdapterCannotCarryThePicBuses) {
+  for (HInterfaceType kind : {EASYI2C_API, EASYI2C_IO}) {
+    sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
+    PicDocRig d(kind, 0, &chip);
+    d.doc->SetEEProm(5, 1);
+    EXPECT_EQ(d.doc->Read(ALL_TYPE), -9);
+    d.doc->SetEEProm(14, 4);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), -9);
+    EXPECT_EQ(d.rig.backend.OpenFds(), 0);
+  }
+}
+
 TEST(PicDevices, AbortGivesMinus26AndLeavesVppOff) {
   sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
   PicDocRig d(DT006_IO, 0, &chip);
