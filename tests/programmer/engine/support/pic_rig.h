@@ -42,6 +42,8 @@ struct PicDocRig {
             const std::vector<std::string>& extra = {})
       : ini(PicRigSettings(kind, polarity, extra)), rig(KindOf(kind), chip) {
     rig.cable.inverters = polarity;
+    // Switching the supply off disables the AvrISP buffer; with inverting drivers only that takes Vpp away.
+    rig.cable.bufferEnable = true;
     app = std::make_unique<PicTestApp>();
     doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
   }
