@@ -1,4 +1,4 @@
-// PIC12C508/509 (and the A parts) in serial programming mode, from their programming specification: a
+// PIC12C508/509 (and the A parts) in serial programming mode, from their programming datasheet: a
 // one-time-programmable EPROM of 12-bit words.
 // - after entry the address counter stands on the configuration word (0xFFF); each increment moves it on
 //   and it wraps from 0xFFF to 0; program words at 0.., the user IDs after them;

@@ -1,5 +1,5 @@
 // PIC16F84A, PIC16F627/628 and PIC16F877 in serial programming mode, from their programming
-// specifications (the timing maxima are those we know of the specifications; settable per model):
+// datasheets (the timing maxima are those we know of the datasheets; settable per model):
 // - address counter: program space 0x0000.., configuration space 0x2000..0x3FFF after Load Configuration
 //   (only a new entry leaves it); program words at the counter's low bits, data EEPROM bytes likewise;
 // - 0x2000..0x2003 ID locations, 0x2006 the device ID with its revision bits (read only), 0x2007 the
@@ -9,6 +9,9 @@
 //   counter on 0x2007 erase the whole chip including code protection (then 1, 7 again);
 // - code protection: a protected program memory reads 0 and takes no writes and no bulk erase; a
 //   protected data EEPROM likewise.
+// The PIC16F877 model takes the bulk erase commands 9 and 11 like the other two; as far as we remember its
+// datasheet, that part erases only with the 1, 7 sequence, so this model is kind to a bus that relies on
+// them.
 #ifndef SIM_PIC16MODEL_H
 #define SIM_PIC16MODEL_H
 

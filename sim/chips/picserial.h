@@ -1,5 +1,5 @@
 // The serial programming port shared by the PIC16 and PIC12C5xx parts, at the pins, as their programming
-// specifications draw it: programming mode is entered when Vpp (MCLR) rises while clock and data are held
+// datasheets draw it: programming mode is entered when Vpp (MCLR) rises while clock and data are held
 // low; commands are 6 bits and data frames 16 bits (start bit, data, stop bit), least significant bit
 // first, latched on the falling clock edge; for a read the chip drives the data pin from the 2nd rising
 // edge of the frame and releases it after the 16th.
@@ -8,7 +8,7 @@
 // high pulls the pin low. The chip's output is push-pull; the adapter pulling low while the chip drives
 // high is counted as contention.
 //
-// Timing is checked in virtual time against the specifications' minima: data setup and hold around the
+// Timing is checked in virtual time against the datasheets' minima: data setup and hold around the
 // falling edge (100 ns each), 1 us between a command and its data frame or the next command (TDLY2), 5 us
 // after entry before the first clock. A command or clock while a programming cycle runs is counted and the
 // cycle's result is applied only when it has run its full time; Vpp dropped before then loses it.

@@ -1,4 +1,4 @@
-// The PIC programming-mode models, driven by waveforms written here from the programming specifications
+// The PIC programming-mode models, driven by waveforms written here from the programming datasheets
 // (not by the programmer's bus code), and checked in the models' memory.
 #include <gtest/gtest.h>
 
