@@ -12,6 +12,13 @@
 #include "ispinterf.h"
 #include "nullinterf.h"
 #include "x2444bus.h"
+#include "pic12bus.h"
+#include "picbus.h"
+#include "picbusnew.h"
+
+namespace {
+constexpr int kBusNotOnAdapter = -9;
+}
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -33,10 +40,19 @@ e2AppBase::e2AppBase()
   s2430Bus = std::make_unique<X2444Bus>(busIntp.get());
   s2430Bus->SetOrganization(8);
   busTable[BUS_S2430] = s2430Bus.get();
+  picBus = std::make_unique<PicBus>(busIntp.get());
+  busTable[BUS_PIC16] = picBus.get();
+  picNewBus = std::make_unique<PicBusNew>(busIntp.get());
+  busTable[BUS_PIC16NEW] = picNewBus.get();
+  pic12Bus = std::make_unique<Pic12Bus>(busIntp.get());
+  busTable[BUS_PIC12] = pic12Bus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
+  pic12Bus.reset();
+  picNewBus.reset();
+  picBus.reset();
   iicBus.reset();
   at89sBus.reset();
   busIntp.reset();
@@ -69,8 +85,8 @@ void e2AppBase::SetInterfaceType(HInterfaceType type) {
 
 int e2AppBase::OpenBus(BusIO* bus) {
   if (!bus) return E2ERR_OPENFAILED;
-  // The EasyI2C adapter has no control line and one data line for both directions: only I2C runs on it.
-  if ((iType == EASYI2C_API || iType == EASYI2C_IO) && bus != busTable[BUS_I2C]) return -9;
+  // The EasyI2C adapter has no control line and one shared data line: only the I2C bus can run on it.
+  if (bus != busTable[BUS_I2C] && (iType == EASYI2C_API || iType == EASYI2C_IO)) return kBusNotOnAdapter;
   if (awakeBus && awakeBus != bus) SleepBus();
   ClearAbortFlag();
   int r = bus->Open(port);

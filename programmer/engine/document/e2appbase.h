@@ -20,6 +20,9 @@ class At93cBus;
 class At250Bus;
 class At250BigBus;
 class X2444Bus;
+class PicBus;
+class PicBusNew;
+class Pic12Bus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -94,6 +97,9 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<At250BigBus> at250BigBus;
   std::unique_ptr<X2444Bus> x2444Bus;
   std::unique_ptr<X2444Bus> s2430Bus;
+  std::unique_ptr<PicBus> picBus;
+  std::unique_ptr<PicBusNew> picNewBus;
+  std::unique_ptr<Pic12Bus> pic12Bus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

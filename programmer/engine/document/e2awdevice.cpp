@@ -18,6 +18,9 @@
 #include "e2profil.h"
 #include "eeptypes.h"
 #include "x2444.h"
+#include "pic125xx.h"
+#include "pic168xx.h"
+#include "pic16xx.h"
 
 namespace {
 
@@ -71,6 +74,9 @@ Device* MakeDevice(int slot)
     case 6: return new At250xx();
     case 9: return new At25xxx();
     case 16: return new X2444();
+    case 5: return new Pic16xx();
+    case 11: return new Pic168xx();
+    case 14: return new Pic125xx();
     default: return nullptr;
     }
 }
