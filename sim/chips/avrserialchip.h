@@ -112,7 +112,7 @@ class AvrSerialChip : public AdapterLines {
   void StartBusy(SimTime t, std::uint32_t us, int kind, std::uint32_t first, std::uint32_t count);
   bool BusyAt(SimTime t, int kind, std::uint32_t address) const;
 
-  const AvrPart& part;
+  const AvrPart part;  // a copy: tests make variants of the table rows
   bool sck = false, mosi = false, resetLow = false;
   bool armed = false, enabled = false;
   SimTime entryTime = 0, lastRise = 0, lastFall = 0, lastMosiChange = 0;

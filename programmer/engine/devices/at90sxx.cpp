@@ -93,15 +93,6 @@ int At90sxx::Probe(int) {
   return static_cast<int>(GetSize());
 }
 
-int At90sxx::ProbeAndErase(int probe) {
-  int r = Probe(probe);
-  if (r > 0 || r == kLockedDevice) {
-    busio->Erase(0);
-    r = Probe(probe);
-  }
-  return r;
-}
-
 int At90sxx::Read(int probe, int type) {
   int r = Probe(probe || GetNoOfBank() == 0);
   if (r <= 0) return r;
@@ -124,7 +115,13 @@ int At90sxx::Read(int probe, int type) {
 
 int At90sxx::Write(int probe, int type) {
   const int p = probe || GetNoOfBank() == 0;
-  int r = (type & PROG_TYPE) ? ProbeAndErase(p) : Probe(p);
+  // Only the selected chip, or a locked one (which nothing but an erase opens), is ever wiped.
+  int r = Probe(p);
+  if (r > 0 && GetSplitted() > GetSize()) return kSplitTooLarge;  // before anything is erased
+  if ((type & PROG_TYPE) && (r > 0 || r == kLockedDevice)) {
+    busio->Erase(0);
+    r = Probe(p);
+  }
   if (r <= 0) return r;
   if (GetSplitted() > GetSize()) return kSplitTooLarge;
   if (type & PROG_TYPE) {
@@ -177,7 +174,12 @@ int At90sxx::Verify(int type) {
 
 int At90sxx::Erase(int probe, int type) {
   if ((type & (PROG_TYPE | DATA_TYPE)) != (PROG_TYPE | DATA_TYPE)) return NOTSUPPORTED;
-  return ProbeAndErase(probe);
+  int r = Probe(probe);
+  if (r > 0 || r == kLockedDevice) {
+    busio->Erase(0);
+    r = Probe(probe);
+  }
+  return r;
 }
 
 int At90sxx::SecurityRead(unsigned int& bits) {

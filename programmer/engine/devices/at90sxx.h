@@ -37,9 +37,6 @@ class At90sxx : public Device {
  private:
   At90sBus* Bus() const;
   long SelectedType() const;
-  // The probe for a transfer, and the wiping rule: only a chip that is the selected one, or a locked
-  // chip, is ever erased.
-  int ProbeAndErase(int probe);
 };
 
 // The device-table hook the document calls when an AVR type is selected.
