@@ -50,8 +50,9 @@ void AvrSerialChip::Enter(SimTime t) {
   bits = framingSlip % 8;
   byteIndex = (framingSlip / 8) % 4;
   inByte = 0;
-  outReg = 0;
+  outReg = 0xFF;
   outPos = 8;
+  miso = true;
   extAddress = 0;
   counters.entries++;
 }
@@ -95,7 +96,7 @@ void AvrSerialChip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
       miso = (outReg >> (7 - outPos)) & 1;
       outPos++;
     } else {
-      miso = false;
+      miso = true;
     }
   }
 }
@@ -112,14 +113,16 @@ void AvrSerialChip::ByteDone(SimTime t) {
   bits = 0;
   inByte = 0;
   byteIndex++;
+  // What goes out during the next byte: the second byte again during the third (not on the AT90S1200), a
+  // read's answer during the fourth; MISO idles high otherwise.
+  outReg = 0xFF;
   if (byteIndex == 4) {
     Execute(t);
     byteIndex = 0;
-    outReg = part.echo ? cmd[3] : 0;
   } else if (byteIndex == 3 && enabled && !Early(t)) {
     outReg = ReadResult(t);
-  } else {
-    outReg = part.echo ? cmd[static_cast<size_t>(byteIndex - 1)] : 0;
+  } else if (byteIndex == 2 && part.echo) {
+    outReg = cmd[1];
   }
   outPos = 0;
 }
@@ -193,7 +196,7 @@ std::uint8_t AvrSerialChip::ReadResult(SimTime t) const {
       break;
     default: break;
   }
-  return part.echo ? cmd[2] : 0;
+  return 0xFF;
 }
 
 void AvrSerialChip::Execute(SimTime t) {

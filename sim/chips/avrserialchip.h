@@ -3,9 +3,10 @@
 // ATtiny13 datasheets.
 //
 // RESET pulled low while SCK is low puts the chip into programming mode; instructions are four bytes,
-// MOSI is taken on the rising SCK edge and MISO moves after the falling edge, and each byte shifts out the
-// byte received before it (so the 0x53 of a programming enable comes back in the third byte), except on
-// the AT90S1200, which gives no echo. Only a programming enable is accepted until programming is enabled,
+// MOSI is taken on the rising SCK edge and MISO moves after the falling edge. The second byte of every
+// instruction comes back during the third (so the 0x53 of a programming enable is echoed while the chip is
+// in step), except on the AT90S1200, which gives no echo; a read answers during the fourth byte; MISO is
+// high otherwise (the datasheets document no other output). Only a programming enable is accepted until programming is enabled,
 // and none earlier than 20 ms after RESET went low. Writes are self-timed: until tWD has passed, reading the
 // location being programmed gives the polling value of the part's generation, and another write
 // instruction is ignored (and counted). Flash programming can only clear bits; a chip erase sets flash,

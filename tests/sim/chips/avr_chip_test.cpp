@@ -41,7 +41,7 @@ TEST(AvrChipTest, ProgrammingEnableEchoesTheSecondByteExceptOnTheAt90s1200) {
     Pins p(part);
     p.Enter();
     auto r = p.Instr(0xAC, 0x53, 0x00, 0x00);
-    EXPECT_EQ(r[2], std::string(part) == "AT90S1200" ? 0x00 : 0x53);
+    EXPECT_EQ(r[2], std::string(part) == "AT90S1200" ? 0xFF : 0x53);
     EXPECT_TRUE(p.chip.ProgrammingEnabled());
     EXPECT_EQ(p.Instr(0x30, 0x00, 0x01, 0x00)[3], p.chip.Part().signature[1]);
     EXPECT_EQ(p.chip.counters.Violations(), 0);
