@@ -45,7 +45,7 @@ bool ChipHoldsPreload(const sim::AvrSerialChip& chip, int seed) {
 }
 
 struct PartCase {
-  const char* part;     // model row and catalogue name
+  const char* part;     // catalogue name (the model's row: the same, or with a "P" for the ATmega328P)
   unsigned fuseBits;    // document convention: 1 = programmed
   unsigned lockBits;
   std::array<std::uint8_t, 3> chipFuse;  // what the chip then holds (0 = programmed)
@@ -56,6 +56,7 @@ const PartCase kParts[] = {
     {"AT90S2313", 0, 0, {0xFF, 0xFF, 0xFF}, 0xFF},
     {"AT90S1200", 0, 0, {0xFF, 0xFF, 0xFF}, 0xFF},
     {"ATmega8", 0x261B, 0x0C, {0xE4, 0xD9, 0xFF}, 0xF3},
+    {"ATmega328", 0x02261B, 0x3C, {0xE4, 0xD9, 0xFD}, 0xC3},
     {"ATtiny13", 0x0094, 0x01, {0x6B, 0xFF, 0xFF}, 0xFE},
 };
 
@@ -63,7 +64,8 @@ TEST(AvrDevicesTest, WriteVerifyAndReadBackThroughEveryAdapter) {
   for (const SpiAdapterRow& a : SpiAdapters()) {
     for (const PartCase& c : kParts) {
       SCOPED_TRACE(std::string(a.name) + " " + c.part);
-      AvrRig r(a.kind, *sim::FindAvrPart(c.part));
+      const sim::AvrPart* model = sim::FindAvrPart(c.part);
+      AvrRig r(a.kind, model ? *model : *sim::FindAvrPart(std::string(c.part) + "P"));
       r.Select(c.part);
       FillImage(*r.doc, 3);
       r.doc->SetFuseBits(c.fuseBits);
@@ -262,6 +264,41 @@ TEST(AvrDevicesTest, Atmega2560ExtendedAddress) {
   EXPECT_GT(r.doc->Write(PROG_TYPE), 0);
   EXPECT_EQ(std::memcmp(r.chip.flash.data(), p, 0x40000), 0);
   EXPECT_EQ(r.chip.counters.Violations(), 0);
+}
+
+// The whole of the largest part, both halves, through the document.
+TEST(AvrDevicesTest, Atmega2560WholeFlashRoundTrip) {
+  AvrRig r(AVRISP_IO, *sim::FindAvrPart("ATmega2560"), {"SPIBusSpeed=TURBO"});
+  r.Select("ATmega2560");
+  FillImage(*r.doc, 11);
+  EXPECT_EQ(r.doc->Write(PROG_TYPE), 0x40000);
+  EXPECT_EQ(std::memcmp(r.chip.flash.data(), r.doc->GetBufPtr(), 0x40000), 0);
+  EXPECT_EQ(r.doc->Verify(PROG_TYPE), 1);
+  EXPECT_EQ(r.chip.counters.Violations(), 0);
+}
+
+// What selecting a type sets up on the AVR bus.
+TEST(AvrDevicesTest, SelectionConfiguresTheBus) {
+  struct Row {
+    const char* type;
+    bool at1200, polling, extended;
+  };
+  const Row rows[] = {
+      {"AT90S1200", true, true, false},  {"AT90S2313", false, true, false}, {"ATmega103", false, false, false},
+      {"ATmega603", false, false, false}, {"ATmega128", false, true, false}, {"ATmega2560", false, true, true},
+      {"ATmega2561", false, true, true},
+  };
+  AvrRig r(AVRISP_IO, *sim::FindAvrPart("ATmega8"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    r.Select(row.type);
+    EXPECT_EQ(r.Bus().GetAt1200Mode(), row.at1200);
+    EXPECT_EQ(r.Bus().GetFlashPagePolling(), row.polling);
+    EXPECT_EQ(r.Bus().GetExtendedAddressing(), row.extended);
+  }
+  r.doc->SetEEProm(3, 0);  // the family's default type
+  EXPECT_TRUE(r.Bus().GetAt1200Mode());
+  EXPECT_EQ(r.doc->GetSize(), 1088);
 }
 
 TEST(AvrDevicesTest, SmallerPartsNeverSeeTheExtendedAddress) {
