@@ -6,6 +6,7 @@
 #include "at250bus.h"
 #include "at250bus2.h"
 #include "at93cbus.h"
+#include "at90sbus.h"
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
@@ -46,15 +47,25 @@ e2AppBase::e2AppBase()
   busTable[BUS_PIC16NEW] = picNewBus.get();
   pic12Bus = std::make_unique<Pic12Bus>(busIntp.get());
   busTable[BUS_PIC12] = pic12Bus.get();
+  avrBus = std::make_unique<At90sBus>(busIntp.get());
+  busTable[BUS_AT90S] = avrBus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
+  // The buses let go of their lines when they are destroyed: all of them before the interface they drive,
+  // while this object is still the engine context.
+  avrBus.reset();
   pic12Bus.reset();
   picNewBus.reset();
   picBus.reset();
-  iicBus.reset();
+  s2430Bus.reset();
+  x2444Bus.reset();
+  at250BigBus.reset();
+  at250Bus.reset();
+  at93cBus.reset();
   at89sBus.reset();
+  iicBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);
 }

@@ -23,6 +23,7 @@ class X2444Bus;
 class PicBus;
 class PicBusNew;
 class Pic12Bus;
+class At90sBus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -100,6 +101,7 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<PicBus> picBus;
   std::unique_ptr<PicBusNew> picNewBus;
   std::unique_ptr<Pic12Bus> pic12Bus;
+  std::unique_ptr<At90sBus> avrBus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep
