@@ -57,6 +57,7 @@ struct Rig {
     rig = std::make_unique<SimRig>(KindOf(kind), Model());
     // Inverters in the cable stand for an adapter whose drivers invert; the polarity byte cancels them.
     rig->cable.inverters = pol;
+    rig->cable.bufferEnable = true;  // the AvrISP cable's buffer drives nothing between operations
     rig->clock.accessCostNs = 1000;  // polling loops take time, as on a real port
     app = std::make_unique<TestApp>();
     doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
@@ -369,6 +370,23 @@ TEST(ImSde, DataTypeOnlyMovesNothing) {
     EXPECT_EQ(r.doc->Verify(DATA_TYPE), 1);
     if (r.im) EXPECT_TRUE(r.im->log.empty());
     else EXPECT_EQ(r.sde->reads + r.sde->erases, 0);
+  }
+}
+
+// The EasyI2C adapter has no control line: neither bus opens on it, and the chip sees nothing.
+TEST(ImSdeFailures, EasyI2cAdapterRefusesBothBuses) {
+  for (HInterfaceType kind : {EASYI2C_API, EASYI2C_IO}) {
+    for (const Chip& c : kChips) {
+      SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind));
+      Rig r(c, kind);
+      Preload(r, 8);
+      EXPECT_EQ(r.doc->Read(ALL_TYPE), -9);
+      EXPECT_EQ(r.doc->Write(ALL_TYPE), -9);
+      EXPECT_EQ(r.doc->Verify(ALL_TYPE), -9);
+      if (r.im) EXPECT_TRUE(r.im->log.empty() && r.im->addressWords.empty());
+      else EXPECT_EQ(r.sde->reads + r.sde->erases + r.sde->writes, 0);
+      EXPECT_EQ(r.Cell(0) & 0xFF, Pattern(0, 8));
+    }
   }
 }
 
