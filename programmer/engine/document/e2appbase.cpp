@@ -10,8 +10,11 @@
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
+#include "imbus.h"
 #include "ispinterf.h"
 #include "nullinterf.h"
+#include "sdebus.h"
+#include "sxbus.h"
 #include "x2444bus.h"
 #include "pic12bus.h"
 #include "picbus.h"
@@ -29,6 +32,12 @@ e2AppBase::e2AppBase()
   busTable[BUS_I2C] = iicBus.get();
   at89sBus = std::make_unique<At89sBus>(busIntp.get());
   busTable[BUS_AT89S] = at89sBus.get();
+  sxBus = std::make_unique<SxBus>(busIntp.get());
+  busTable[BUS_SX] = sxBus.get();
+  sdeBus = std::make_unique<Sde2506Bus>(busIntp.get());
+  busTable[BUS_SDE2506] = sdeBus.get();
+  imBus = std::make_unique<IMBus>(busIntp.get());
+  busTable[BUS_IMBUS] = imBus.get();
   at93cBus = std::make_unique<At93cBus>(busIntp.get());
   busTable[BUS_AT93C] = at93cBus.get();
   at250Bus = std::make_unique<At250Bus>(busIntp.get());
@@ -65,6 +74,9 @@ e2AppBase::~e2AppBase() {
   at250Bus.reset();
   at93cBus.reset();
   at89sBus.reset();
+  sxBus.reset();
+  sdeBus.reset();
+  imBus.reset();
   iicBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);

@@ -16,6 +16,9 @@
 
 class I2CBus;
 class At89sBus;
+class IMBus;
+class Sde2506Bus;
+class SxBus;
 class At93cBus;
 class At250Bus;
 class At250BigBus;
@@ -93,6 +96,9 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
   std::unique_ptr<At89sBus> at89sBus;
+  std::unique_ptr<SxBus> sxBus;
+  std::unique_ptr<Sde2506Bus> sdeBus;
+  std::unique_ptr<IMBus> imBus;
   std::unique_ptr<At93cBus> at93cBus;
   std::unique_ptr<At250Bus> at250Bus;
   std::unique_ptr<At250BigBus> at250BigBus;

@@ -17,6 +17,8 @@
 #include "e24xx-5.h"
 #include "e24xx.h"
 #include "e2profil.h"
+#include "nvm3060.h"
+#include "sde2506.h"
 #include "eeptypes.h"
 #include "x2444.h"
 #include "pic125xx.h"
@@ -71,6 +73,8 @@ Device* MakeDevice(int slot)
     case 8: return new E24xx5();
     case 18: return new At17xxx();
     case 10: return new At89sxx();
+    case 7: return new Sde2506();
+    case 12: return new Nvm3060();
     case 4: return new At93cxx();
     case 13: return new At93cxx8();
     case 6: return new At250xx();
