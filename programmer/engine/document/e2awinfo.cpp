@@ -321,15 +321,49 @@ void e2AppWinInfo::ClearLoadPart(int type)
         ClearBuffer(DATA_TYPE);
 }
 
+e2AppWinInfo::LoadState e2AppWinInfo::SaveLoadState() const
+{
+    return LoadState{buffer,   priType,  subType,  bankSize,  noOfBank,   rollOver, splitted, fuseBits,
+                     lockBits, fuseValid, bufValid, bufChanged, crc,      stringID, comment};
+}
+
+void e2AppWinInfo::RestoreLoadState(const LoadState& s)
+{
+    // An E2P file selects its device type before it can still fail: the old type is selected again first,
+    // so that the device objects match it too.
+    if (s.priType != priType || s.subType != subType)
+        SetEEProm(s.priType, s.subType);
+    std::copy(s.buffer.begin(), s.buffer.end(), buffer.begin());
+    priType = s.priType;
+    subType = s.subType;
+    bankSize = s.bankSize;
+    noOfBank = s.noOfBank;
+    rollOver = s.rollOver;
+    splitted = s.splitted;
+    fuseBits = s.fuseBits;
+    lockBits = s.lockBits;
+    fuseValid = s.fuseValid;
+    bufValid = s.bufValid;
+    bufChanged = s.bufChanged;
+    crc = s.crc;
+    SetStringID(s.stringID.c_str());
+    SetComment(s.comment.c_str());
+}
+
 int e2AppWinInfo::LoadFile()
 {
+    // A load that fails leaves the document as it was: a file that breaks off half-way must not leave a
+    // mixture in the buffer that the next save would write out as if it were whole.
+    const LoadState before = SaveLoadState();
     if (clearBeforeLoad)
         ClearLoadPart(loadType);
     int r = fileBuf->Load(loadType, loadRelocation);
-    if (r > 0) {
-        bufValid = true;
-        bufChanged = false;
+    if (r <= 0) {
+        RestoreLoadState(before);
+        return r;
     }
+    bufValid = true;
+    bufChanged = false;
     RecalcCRC();
     return r;
 }
@@ -350,7 +384,7 @@ int e2AppWinInfo::Load()
             }
             return r;
         }
-        // A file that a format recognised and then failed is damaged: its error is the answer, not a
+        // A file that has a format's shape and still failed is damaged: its error is the answer, not a
         // binary load of its raw text.
         if (t != BIN && fileBuf->Recognised())
             return r;

@@ -1,5 +1,7 @@
 #include "csmfbuf.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -42,6 +44,30 @@ Scan Advance(Scan state, const std::string& line, std::string& rest)
     return Scan::Done;
 }
 
+// The shape of a CSM file: its first non-blank line opens the header with a double quote, and the
+// header's first field, "REFERENCE", follows on that line or the next.
+bool HasCsmShape(FILE* f)
+{
+    std::string line;
+    bool quoted = false;
+    while (ReadLine(f, line)) {
+        const size_t i = line.find_first_not_of(" \t\r");
+        if (i == std::string::npos)
+            continue;
+        size_t at = i;
+        if (!quoted) {
+            if (line[i] != '"')
+                return false;
+            quoted = true;
+            at = line.find_first_not_of(" \t\r", i + 1);
+            if (at == std::string::npos)
+                continue;
+        }
+        return line.compare(at, 9, "REFERENCE") == 0;
+    }
+    return false;
+}
+
 } // namespace
 
 int csmFileBuf::Load(int type, long /*relocation*/)
@@ -50,6 +76,8 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     FilePtr f = OpenFile("r");
     if (!f)
         return -3;
+    recognised = HasCsmShape(f.get());
+    std::rewind(f.get());
 
     std::string line, rest;
     Scan state = Scan::Open;
@@ -81,29 +109,30 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     };
     unsigned int a = 0, v = 0;
     auto parse = [&](const std::string& text) { return std::sscanf(text.c_str(), "%x %x", &a, &v); };
+    // The result is the end of the data read, as the other formats give it: the highest address + 1.
+    long long end = 0;
+    auto take = [&] {
+        store(a, v);
+        end = std::max(end, static_cast<long long>(a) + 1);
+    };
 
     // The writer puts the first data line right behind the closing quote; the line after the header is
     // skipped only when neither it nor the quote line holds data, so files of both layouts keep every byte.
-    int last = 0;
     const bool quoteLineData = parse(rest) == 2;
-    if (quoteLineData) {
-        last = static_cast<int>(a);
-        store(a, v);
-    }
+    if (quoteLineData)
+        take();
     if (!ReadLine(f.get(), line))
-        return quoteLineData ? last : -5;
+        return quoteLineData ? static_cast<int>(end) : -5;
     int n = parse(line);
     if (n != 2 && !quoteLineData)
         n = ReadLine(f.get(), line) ? parse(line) : 0; // the skipped line
-    for (;;) {
-        if (n >= 1)
-            last = static_cast<int>(a);
-        if (n != 2)
-            break;
-        store(a, v);
-        n = ReadLine(f.get(), line) ? parse(line) : 0;
-    }
-    return last;
+    // A line that is no data ends the data part; one that reads as an address without its value is a
+    // damaged data line.
+    for (; n == 2; n = ReadLine(f.get(), line) ? parse(line) : 0)
+        take();
+    if (n == 1)
+        return -5;
+    return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
 }
 
 int csmFileBuf::Save(int type, long /*relocation*/)
@@ -113,12 +142,12 @@ int csmFileBuf::Save(int type, long /*relocation*/)
         return 0;
     if (length <= 0)
         return -8;
-    FilePtr f = OpenFile("w");
-    if (!f)
+    SaveFile out;
+    if (!OpenSave(out, "w"))
         return -4;
     const unsigned char* part = GetBufPtr() + first;
-    std::fprintf(f.get(), "\"\n%s\n\"", csm_header);
+    std::fprintf(out.Get(), "\"\n%s\n\"", csm_header);
     for (long i = 0; i < length; ++i)
-        std::fprintf(f.get(), "%lx %x\n", i, part[i]);
-    return EndSave(f, static_cast<int>(length));
+        std::fprintf(out.Get(), "%lx %x\n", i, part[i]);
+    return EndSave(out, static_cast<int>(length));
 }
