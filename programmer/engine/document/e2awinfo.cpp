@@ -352,9 +352,13 @@ void e2AppWinInfo::RestoreLoadState(const LoadState& s)
 
 int e2AppWinInfo::LoadFile()
 {
+    return LoadFileOver(SaveLoadState());
+}
+
+int e2AppWinInfo::LoadFileOver(const LoadState& before)
+{
     // A load that fails leaves the document as it was: a file that breaks off half-way must not leave a
     // mixture in the buffer that the next save would write out as if it were whole.
-    const LoadState before = SaveLoadState();
     if (clearBeforeLoad)
         ClearLoadPart(loadType);
     int r = fileBuf->Load(loadType, loadRelocation);
@@ -371,10 +375,11 @@ int e2AppWinInfo::LoadFile()
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};
+    const LoadState before = SaveLoadState();
     int r = 0;
     for (int t : order) {
         SetFileBuf(t);
-        r = LoadFile();
+        r = LoadFileOver(before);
         if (r > 0) {
             // The PIC hex-file layout exists only in the formats that Save writes it to, and only for
             // whole images; other files hold the flat image already.
@@ -413,6 +418,12 @@ void e2AppWinInfo::ConvertFromPicLayout()
     }
 }
 
+bool e2AppWinInfo::HasPicLayout() const
+{
+    const long size = std::min(GetSize(), bufSize);
+    return (IsPic16(priType) && splitted > 0 && splitted < size) || priType == kPic12Family;
+}
+
 void e2AppWinInfo::ConvertToPicLayout(const std::vector<unsigned char>& image)
 {
     const long size = std::min(GetSize(), bufSize);
@@ -447,18 +458,22 @@ int e2AppWinInfo::Save()
     // of a larger image that was loaded before.
     const long size = std::min(std::max(GetSize(), 0L), bufSize);
     std::fill(buffer.begin() + size, buffer.end(), 0xFF);
-    std::vector<unsigned char> image;
-    try {
-        image = buffer;
-    } catch (const std::bad_alloc&) {
-        return -31;
-    }
     const int format = GetFileBuf();
-    if (saveType == ALL_TYPE && (format == INTEL || format == MOTOS))
+    // Only a PIC image saved whole as Intel HEX or S-record is rearranged, and needs its working copy.
+    std::vector<unsigned char> image;
+    const bool picLayout = saveType == ALL_TYPE && (format == INTEL || format == MOTOS) && HasPicLayout();
+    if (picLayout) {
+        try {
+            image = buffer;
+        } catch (const std::bad_alloc&) {
+            return -31;
+        }
         ConvertToPicLayout(image);
+    }
     int r = fileBuf->Save(saveType, saveRelocation);
     if (r > 0)
         bufChanged = false;
-    buffer.swap(image);
+    if (picLayout)
+        buffer.swap(image);
     return r;
 }

@@ -156,10 +156,12 @@ private:
         std::string stringID, comment;
     };
     LoadState SaveLoadState() const;
+    int LoadFileOver(const LoadState& before); // one load step; a failure restores `before`
     void RestoreLoadState(const LoadState& s);
 
     void ConvertFromPicLayout();
     void ConvertToPicLayout(const std::vector<unsigned char>& image);
+    bool HasPicLayout() const; // the image is rearranged for Intel HEX and S-record files
     void ClearLoadPart(int type);
 
     e2DocWindow* cmdWindow;

@@ -1,5 +1,7 @@
 #include "csmfbuf.h"
 
+#include "hexrecord.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -16,43 +18,43 @@ namespace {
 enum class Scan { Open, Reference, Close, Done };
 
 // Finds the end of the header; `rest` is what follows the closing quote on its line.
-Scan Advance(Scan state, const std::string& line, std::string& rest)
+Scan Advance(Scan state, std::string_view line, std::string& rest)
 {
     size_t pos = 0;
     if (state == Scan::Open) {
         size_t q = line.find('"');
-        if (q == std::string::npos)
+        if (q == std::string_view::npos)
             return state;
         state = Scan::Reference;
         pos = q + 1;
     }
     if (state == Scan::Reference) {
         size_t ref = line.find("REFERENCE", pos);
-        if (ref == std::string::npos)
+        if (ref == std::string_view::npos)
             return state;
         size_t q = line.find('"', ref);
-        if (q != std::string::npos) {
-            rest = line.substr(q + 1);
+        if (q != std::string_view::npos) {
+            rest = std::string(line.substr(q + 1));
             return Scan::Done;
         }
         return Scan::Close;
     }
     size_t q = line.find('"');
-    if (q == std::string::npos)
+    if (q == std::string_view::npos)
         return state;
-    rest = line.substr(q + 1);
+    rest = std::string(line.substr(q + 1));
     return Scan::Done;
 }
 
 // The shape of a CSM file: its first non-blank line opens the header with a double quote, and the
 // header's first field, "REFERENCE", follows on that line or the next.
-bool HasCsmShape(FILE* f)
+bool HasCsmShape(LineReader& lines)
 {
-    std::string line;
+    std::string_view line;
     bool quoted = false;
-    while (ReadLine(f, line)) {
+    while (lines.Next(line)) {
         const size_t i = line.find_first_not_of(" \t\r");
-        if (i == std::string::npos)
+        if (i == std::string_view::npos)
             continue;
         size_t at = i;
         if (!quoted) {
@@ -60,7 +62,7 @@ bool HasCsmShape(FILE* f)
                 return false;
             quoted = true;
             at = line.find_first_not_of(" \t\r", i + 1);
-            if (at == std::string::npos)
+            if (at == std::string_view::npos)
                 continue;
         }
         return line.compare(at, 9, "REFERENCE") == 0;
@@ -76,13 +78,15 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     FilePtr f = OpenFile("r");
     if (!f)
         return -3;
-    recognised = HasCsmShape(f.get());
-    std::rewind(f.get());
+    LineReader lines(f.get());
+    recognised = HasCsmShape(lines);
+    lines.Rewind();
 
-    std::string line, rest;
+    std::string_view line;
+    std::string rest;
     Scan state = Scan::Open;
     while (state != Scan::Done) {
-        if (!ReadLine(f.get(), line))
+        if (!lines.Next(line))
             return -5;
         state = Advance(state, line, rest);
     }
@@ -108,7 +112,11 @@ int csmFileBuf::Load(int type, long /*relocation*/)
         }
     };
     unsigned int a = 0, v = 0;
-    auto parse = [&](const std::string& text) { return std::sscanf(text.c_str(), "%x %x", &a, &v); };
+    std::string text;
+    auto parse = [&](std::string_view s) {
+        text.assign(s);
+        return std::sscanf(text.c_str(), "%x %x", &a, &v);
+    };
     // The result is the end of the data read, as the other formats give it: the highest address + 1.
     long long end = 0;
     auto take = [&] {
@@ -121,14 +129,14 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     const bool quoteLineData = parse(rest) == 2;
     if (quoteLineData)
         take();
-    if (!ReadLine(f.get(), line))
+    if (!lines.Next(line))
         return quoteLineData ? static_cast<int>(end) : -5;
     int n = parse(line);
     if (n != 2 && !quoteLineData)
-        n = ReadLine(f.get(), line) ? parse(line) : 0; // the skipped line
+        n = lines.Next(line) ? parse(line) : 0; // the skipped line
     // A line that is no data ends the data part; one that reads as an address without its value is a
     // damaged data line.
-    for (; n == 2; n = ReadLine(f.get(), line) ? parse(line) : 0)
+    for (; n == 2; n = lines.Next(line) ? parse(line) : 0)
         take();
     if (n == 1)
         return -5;

@@ -115,20 +115,6 @@ void FileBuf::ForgetHeader()
     SetRollOver(0);
 }
 
-bool ReadLine(FILE* f, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = getc_unlocked(f)) != EOF) {
-        any = true;
-        if (c == '\n')
-            return true;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
-
 bool IsBlank(const unsigned char* p, long n)
 {
     static const unsigned char ff[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,

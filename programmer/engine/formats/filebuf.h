@@ -83,9 +83,6 @@ protected:
     bool recognised = false;
 };
 
-// Reads one whole line without its line end; false at the end of the file.
-bool ReadLine(FILE* f, std::string& line);
-
 // True when all n bytes are 0xFF: such records are left out of hex files.
 bool IsBlank(const unsigned char* p, long n);
 

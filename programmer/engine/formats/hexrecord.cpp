@@ -131,10 +131,10 @@ void LineReader::Rewind()
 
 bool BlockWriter::Flush()
 {
-    if (!out.empty()) {
-        if (ok && std::fwrite(out.data(), 1, out.size(), file) != out.size())
+    if (used > 0) {
+        if (ok && std::fwrite(out.get(), 1, used, file) != used)
             ok = false;
-        out.clear();
+        used = 0;
     }
     return ok;
 }

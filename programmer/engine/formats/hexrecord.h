@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,30 @@ bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* 
 // Reads `n` byte pairs from line[pos..]; false when the line ends early or a character is no hex digit.
 bool ReadHexBytes(const std::string& line, size_t pos, size_t n, std::vector<unsigned char>& out);
 
-// Appends the two upper-case hex digits of b.
+// The two upper-case hex digits of every byte value, as one table: one load and one store per byte.
+struct HexPairTable {
+    char pair[256][2];
+};
+
+constexpr HexPairTable MakeHexPairTable()
+{
+    HexPairTable t{};
+    const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 256; ++i) {
+        t.pair[i][0] = digits[i >> 4];
+        t.pair[i][1] = digits[i & 0xF];
+    }
+    return t;
+}
+
+inline constexpr HexPairTable kHexPairs = MakeHexPairTable();
+
+// Appends the two upper-case hex digits of b (its low 8 bits).
 inline char* PutHexByte(char* p, unsigned b)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    p[0] = digits[(b >> 4) & 0xF];
-    p[1] = digits[b & 0xF];
+    const char* pair = kHexPairs.pair[b & 0xFF];
+    p[0] = pair[0];
+    p[1] = pair[1];
     return p + 2;
 }
 
@@ -56,32 +75,33 @@ private:
 // Collects output and writes it in large blocks; false once a write failed.
 class BlockWriter {
 public:
-    explicit BlockWriter(FILE* f) : file(f) { out.reserve(kBlock + 1024); }
+    explicit BlockWriter(FILE* f) : file(f), out(new char[kBlock + kSlack]) {}
     ~BlockWriter() { Flush(); }
     BlockWriter(const BlockWriter&) = delete;
     BlockWriter& operator=(const BlockWriter&) = delete;
 
-    // Room for `n` more characters; write them and then call Commit with the end pointer.
+    // Room for up to `n` (at most kSlack) more characters; write them and then call Commit with the end.
     char* Reserve(size_t n)
     {
-        if (out.size() + n > kBlock)
+        if (used + n > kBlock + kSlack)
             Flush();
-        size_t at = out.size();
-        out.resize(at + n);
-        return &out[at];
+        return out.get() + used;
     }
-    void Commit(const char* end) { out.resize(static_cast<size_t>(end - out.data())); }
+    void Commit(const char* end) { used = static_cast<size_t>(end - out.get()); }
     void Put(std::string_view s)
     {
         char* p = Reserve(s.size());
-        s.copy(p, s.size());
+        Commit(p + s.copy(p, s.size()));
     }
     bool Flush();
     bool Ok() const { return ok; }
 
+    static constexpr size_t kSlack = 1024;
+
 private:
     static constexpr size_t kBlock = 1 << 16;
     FILE* file;
-    std::string out;
+    std::unique_ptr<char[]> out;
+    size_t used = 0;
     bool ok = true;
 };

@@ -129,7 +129,11 @@ int IntelFileBuf::Load(int type, long relocation)
                 error = -30;
                 break;
             }
-            std::memcpy(buf + start + target, data, count);
+            // Nearly every record holds 16 bytes: a copy of known size needs no call.
+            if (count == 16)
+                std::memcpy(buf + start + target, data, 16);
+            else
+                std::memcpy(buf + start + target, data, count);
             loadEnd = target + count;
         } else if (rtype == SEGMENT_REC || rtype == LINEAR_REC) {
             if (count != 2) {

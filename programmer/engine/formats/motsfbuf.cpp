@@ -103,7 +103,10 @@ int MotorolaSFileBuf::ParseRecord(std::string_view line, long start, long end, l
             // Bytes up to the end are stored before the record is refused, as a byte-wise store would.
             const long long room = std::max(0LL, std::min(n, static_cast<long long>(end) - target));
             if (room > 0) {
-                std::memcpy(buf + target, rec + 1 + addrBytes, static_cast<size_t>(room));
+                if (room == 16) // nearly every record: a copy of known size needs no call
+                    std::memcpy(buf + target, rec + 1 + addrBytes, 16);
+                else
+                    std::memcpy(buf + target, rec + 1 + addrBytes, static_cast<size_t>(room));
                 if (target + room - 1 > lastWritten)
                     lastWritten = static_cast<long>(target + room - 1);
             }
@@ -126,8 +129,9 @@ int MotorolaSFileBuf::Load(int type, long relocation)
 
     const long end = GetBufSize();
     unsigned char* buf = GetBufPtr();
-    // Kept so that a moved second pass leaves no stray copies of what the first pass stored.
-    std::vector<unsigned char> before(buf, buf + end);
+    // Kept so that a moved second pass leaves no stray copies of what the first pass stored; taken before
+    // the first record that could store anything, so that files of other formats do not pay for it.
+    std::vector<unsigned char> before;
     int error = 0;
     bool outside = false;
     bool firstLine = true;
@@ -139,6 +143,8 @@ int MotorolaSFileBuf::Load(int type, long relocation)
             recognised = IsSrecShape(line);
             firstLine = false;
         }
+        if (before.empty() && !line.empty() && line[0] == 'S')
+            before.assign(buf, buf + end);
         int e = ParseRecord(line, start, end, 0, outside ? 1 : 0);
         if (e == -30 && !outside) {
             outside = true;
