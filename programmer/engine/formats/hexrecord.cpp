@@ -39,7 +39,7 @@ bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* 
     for (size_t i = 0; i < n; ++i, p += 2) {
         const int hi = kHex[p[0]], lo = kHex[p[1]];
         bad |= hi | lo; // a -1 sets the sign bit
-        out[i] = static_cast<unsigned char>(hi << 4 | (lo & 0xF));
+        out[i] = static_cast<unsigned char>((hi & 0xF) << 4 | (lo & 0xF));
     }
     return bad >= 0;
 }
