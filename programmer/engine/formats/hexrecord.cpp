@@ -84,9 +84,10 @@ bool LineReader::Fill()
 {
     if (eof)
         return false;
-    len = std::fread(block.data(), 1, block.size(), file);
+    const size_t want = fills++ == 0 ? kFirstBlock : kBlock;
+    len = std::fread(block.get(), 1, want, file);
     pos = 0;
-    if (len < block.size())
+    if (len < want)
         eof = true;
     return len > 0;
 }
@@ -98,7 +99,7 @@ bool LineReader::Next(std::string_view& line)
     for (;;) {
         if (pos >= len && !Fill())
             break;
-        const char* start = block.data() + pos;
+        const char* start = block.get() + pos;
         const char* nl = static_cast<const char*>(std::memchr(start, '\n', len - pos));
         if (nl) {
             const size_t n = static_cast<size_t>(nl - start);
@@ -124,6 +125,7 @@ bool LineReader::Next(std::string_view& line)
 void LineReader::Rewind()
 {
     std::rewind(file);
+    fills = 0;
     pos = len = 0;
     eof = false;
     longLine.clear();

@@ -65,8 +65,12 @@ public:
 private:
     bool Fill();
 
+    static constexpr size_t kBlock = 1 << 16;
+    static constexpr size_t kFirstBlock = 1 << 12; // a file of another format is refused at its first line
+
     FILE* file;
-    std::vector<char> block = std::vector<char>(1 << 16);
+    std::unique_ptr<char[]> block{new char[kBlock]}; // left uninitialised: pages never read stay untouched
+    size_t fills = 0;
     size_t pos = 0, len = 0;
     bool eof = false;
     std::string longLine; // a line that runs over the end of a block

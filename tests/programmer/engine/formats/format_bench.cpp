@@ -92,7 +92,7 @@ int Bench(const std::string& self)
     const std::string iniDir = mkdtemp(iniTmpl) ? iniTmpl : d;
     setenv("KALMISTO_INI", (iniDir + "/e2p.ini").c_str(), 1);
     std::printf("settings file: %s\n", getenv("KALMISTO_INI"));
-    const int rounds = 15;
+    const int rounds = 25;
     std::printf("Whole processes, alternated, best of %d runs (ms); ratio = ours / theirs\n", rounds);
     std::printf("%-8s %-10s %8s %8s %8s   %10s %10s\n", "image", "direction", "ours", "objcopy", "srec_cat",
                 "/objcopy", "/srec_cat");
