@@ -44,16 +44,6 @@ bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* 
     return bad >= 0;
 }
 
-bool ReadHexBytes(const std::string& line, size_t pos, size_t n, std::vector<unsigned char>& out)
-{
-    out.resize(n);
-    if (!DecodeHexBytes(line, pos, n, out.data())) {
-        out.clear();
-        return false;
-    }
-    return true;
-}
-
 bool HasRecordShape(std::string_view line, std::string_view lead, size_t minDigits)
 {
     size_t i = 0;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Value of the hexadecimal digit c, -1 for any other character.
 int HexDigit(char c);
@@ -15,9 +14,6 @@ int HexDigit(char c);
 // Reads `n` byte pairs from line[pos..] into out[0..n); false when the line ends early or a character is
 // no hex digit. `out` must hold n bytes.
 bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* out);
-
-// Reads `n` byte pairs from line[pos..]; false when the line ends early or a character is no hex digit.
-bool ReadHexBytes(const std::string& line, size_t pos, size_t n, std::vector<unsigned char>& out);
 
 // The two upper-case hex digits of every byte value, as one table: one load and one store per byte.
 struct HexPairTable {
@@ -98,7 +94,6 @@ public:
         Commit(p + s.copy(p, s.size()));
     }
     bool Flush();
-    bool Ok() const { return ok; }
 
     static constexpr size_t kSlack = 1024;
 
