@@ -26,6 +26,9 @@ bool SaveFile::Open(const char* name, const char* mode)
             file = std::fopen(name, mode);
             return file != nullptr;
         }
+        // A file that may not be written stays protected, although its folder would let us replace it.
+        if (access(name, W_OK) != 0)
+            return false;
         // A link is saved through, as opening the name would: the file it leads to is replaced.
         if (char* real = realpath(name, nullptr)) {
             target = real;

@@ -244,29 +244,33 @@ TEST(DocumentSave, AFullDiskLeavesTheOldFile)
     }
 }
 
-TEST(DocumentSave, AFolderThatCannotBeWrittenLeavesTheOldFile)
+TEST(DocumentSave, AFolderOrFileThatCannotBeWrittenLeavesTheOldFile)
 {
-    const std::string path = OldFile("locked");
-    const std::string dir = path.substr(0, path.rfind('/'));
-    // The old file may be written, its folder not: a save that cannot make its new file leaves the old one.
-    chmod(path.c_str(), 0666);
+    // The old file may be written but its folder not, so no new file can be made; or the folder may be
+    // written but the file not, which must keep it protected.
+    const std::string lockedDir = OldFile("locked"), lockedFile = OldFile("readonly");
+    const std::string dir = lockedDir.substr(0, lockedDir.rfind('/'));
+    chmod(lockedDir.c_str(), 0666);
     chmod(dir.c_str(), 0555);
+    chmod(lockedFile.c_str(), 0444);
+    chmod(lockedFile.substr(0, lockedFile.rfind('/')).c_str(), 0777);
     chmod(testutil::TempDir().c_str(), 0755);
-    for (int format : {E2P, INTEL, MOTOS, CSM, BIN}) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
-        auto doc = MakeDoc(E2416);
-        testutil::FillPattern(*doc, 2048, 9);
-        doc->SetFileName(path.c_str());
-        doc->SetFileBuf(format);
-        const int r = InChild([&] {
-            // Permissions do not hold for root: the save runs as an ordinary user.
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                return 99;
-            return Code(doc->Save());
-        });
-        EXPECT_EQ(r, Code(-4));
-        EXPECT_EQ(testutil::ReadFile(path), kOld);
-    }
+    for (const std::string& path : {lockedDir, lockedFile})
+        for (int format : {E2P, INTEL, MOTOS, CSM, BIN}) {
+            SCOPED_TRACE(testing::Message() << path << " format " << format);
+            auto doc = MakeDoc(E2416);
+            testutil::FillPattern(*doc, 2048, 9);
+            doc->SetFileName(path.c_str());
+            doc->SetFileBuf(format);
+            const int r = InChild([&] {
+                // Permissions do not hold for root: the save runs as an ordinary user.
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                    return 99;
+                return Code(doc->Save());
+            });
+            EXPECT_EQ(r, Code(-4));
+            EXPECT_EQ(testutil::ReadFile(path), kOld);
+        }
     chmod(dir.c_str(), 0755);
     chmod(testutil::TempDir().c_str(), 0700);
 }
