@@ -72,7 +72,7 @@ TEST_F(PagewrightProgram, LoadsUploadsAndStartsThroughItsButtons) {
   ASSERT_EQ(std::system(("srec_cat " + scratch + "/image.bin -binary -offset 0x40 -o " + scratch +
                          "/image.hex -intel 2>/dev/null").c_str()),
             0);
-  Start("device 16c0:05dc bootloader\nmanufacturer www.fischl.de\nproduct AVRUSBBoot\npagesize 64\n");
+  Start("device 16c0:05dc bootloader\nmanufacturer Bootloader\nproduct AVRUSBBoot\npagesize 64\n");
   Click(65, 150);  // "Datei laden …"
   ChooseFile(scratch + "/image.hex");
   ASSERT_TRUE(WaitFor(log, 3)) << "no page-size request";
