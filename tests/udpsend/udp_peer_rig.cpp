@@ -1,6 +1,9 @@
 #include "udp_peer_rig.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
@@ -10,7 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +37,25 @@ int BoundSocket(const char* ip, int port)
     return fd;
 }
 
+// Moves this test process (and the programs it starts) into a network namespace of its own with only a
+// loopback, so its fixed ports never meet another test run's on this machine. False where that is refused.
+bool OwnLoopbackNamespace()
+{
+    static const bool done = [] {
+        if (unshare(CLONE_NEWNET) != 0)
+            return false;
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq lo{};
+        std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &lo) == 0 && (lo.ifr_flags |= IFF_UP) &&
+                        ioctl(fd, SIOCSIFFLAGS, &lo) == 0;
+        if (fd >= 0)
+            close(fd);
+        return up;
+    }();
+    return done;
+}
+
 }  // namespace
 
 UdpPeerRig::UdpPeerRig(bool loopbackOnly)
@@ -48,6 +70,8 @@ UdpPeerRig::UdpPeerRig(bool loopbackOnly)
         }
         why = pair->Problem();
     }
+    if (!OwnLoopbackNamespace())
+        shared_ = true;  // the machine's own loopback: the driver's lock keeps its tests apart
     // The loopback stand-in needs a raw socket to see the command beside udpsend's own bound port.
     int raw = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_UDP);
     if (raw < 0) {

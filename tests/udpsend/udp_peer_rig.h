@@ -1,9 +1,10 @@
 // Where udpsend and its responder meet. Preferably two private network namespaces joined by a veth pair
 // (NetnsPair): nothing of the machine's own network is touched and tests may run side by side. Where
 // namespaces cannot be made (a chroot, a container without the rights), the responder plays 127.0.0.2 on
-// the machine's loopback: another address, so another sender than udpsend's 127.0.0.1. udpsend then binds
-// its port on every local address, so the responder sees the command through a raw socket rather than a
-// bound one, and the tests of this driver must not run side by side (they share the ports).
+// the loopback: another address, so another sender than udpsend's 127.0.0.1. udpsend binds its port on
+// every local address, so the responder sees the command through a raw socket rather than a bound one.
+// The loopback is one of this process's own network namespace where that can be made, else the machine's:
+// then the tests must not run side by side (they share the ports).
 #pragma once
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ public:
     bool Ok() const { return ok_; }
     const std::string& Problem() const { return problem_; }
     bool OnLoopback() const { return !net_; }
+    bool OnMachinesLoopback() const { return shared_; }
 
     const char* LocalIp() const;  // udpsend's side
     const char* PeerIp() const;   // the controller
@@ -40,5 +42,6 @@ public:
 private:
     std::unique_ptr<NetnsPair> net_;
     bool ok_ = false;
+    bool shared_ = false;
     std::string problem_;
 };
