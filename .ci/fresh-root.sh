@@ -31,8 +31,8 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log
 rm -f "$root/etc/apt/sources.list"
 shopt -s nullglob
 for f in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list /etc/apt/sources.list; do
-  case "$f" in *disabled*) continue ;; esac
-  cp "$f" "$root/etc/apt/sources.list.d/" 2>/dev/null || cp "$f" "$root/etc/apt/"
+  [ -f "$f" ] || continue
+  if [ "$f" = /etc/apt/sources.list ]; then cp "$f" "$root/etc/apt/"; else cp "$f" "$root/etc/apt/sources.list.d/"; fi
 done
 shopt -u nullglob
 cp /etc/resolv.conf "$root/etc/resolv.conf"
