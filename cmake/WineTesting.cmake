@@ -31,10 +31,10 @@ set(LAB_WINE_TESTS ON CACHE INTERNAL "The Windows programs can be tested under W
 lab_part("Wine tests of the Windows programs" BUILT "${LAB_WINE_LOADER}")
 
 add_library(lab_wine STATIC
-  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/child_process.cpp
-  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/wine_session.cpp
-  ${CMAKE_SOURCE_DIR}/tests/sharemap/wine/screen.cpp)
-target_include_directories(lab_wine PUBLIC ${CMAKE_SOURCE_DIR}/tests/sharemap/wine)
+  ${CMAKE_SOURCE_DIR}/tests/support/wine/child_process.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/wine/wine_session.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/wine/screen.cpp)
+target_include_directories(lab_wine PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/wine)
 target_compile_definitions(lab_wine PRIVATE
   LAB_WINE_LOADER="${LAB_WINE_LOADER}"
   LAB_WINESERVER="${LAB_WINESERVER}"

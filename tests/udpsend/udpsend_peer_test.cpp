@@ -18,8 +18,12 @@ struct Reply {
     std::string text;
 };
 
-#ifndef LAB_UDP_PEER_LOOPBACK
+// The loopback driver's tests are named apart, so a report tells the two drivers' tests apart.
+#ifdef LAB_UDP_PEER_LOOPBACK
+#define UDP_PEER_SUITE UdpsendLoopbackPeer
+#else
 #define LAB_UDP_PEER_LOOPBACK false
+#define UDP_PEER_SUITE UdpsendPeer
 #endif
 
 class UdpsendPeer : public testing::Test {
@@ -71,8 +75,9 @@ protected:
     std::string payload_, sourceIp_;
     int sourcePort_ = 0;
 };
+using UdpsendLoopbackPeer = UdpsendPeer;
 
-TEST_F(UdpsendPeer, SendsCommandWithItsNulAndPrintsTheAnswer)
+TEST_F(UDP_PEER_SUITE, SendsCommandWithItsNulAndPrintsTheAnswer)
 {
     struct Case {
         std::string command;
@@ -95,7 +100,7 @@ TEST_F(UdpsendPeer, SendsCommandWithItsNulAndPrintsTheAnswer)
     }
 }
 
-TEST_F(UdpsendPeer, PortOptionSetsBothEndsAndPrintsAsTyped)
+TEST_F(UDP_PEER_SUITE, PortOptionSetsBothEndsAndPrintsAsTyped)
 {
     struct Case {
         std::vector<std::string> args;
@@ -117,7 +122,7 @@ TEST_F(UdpsendPeer, PortOptionSetsBothEndsAndPrintsAsTyped)
     }
 }
 
-TEST_F(UdpsendPeer, AnswerIsCutTo499Bytes)
+TEST_F(UDP_PEER_SUITE, AnswerIsCutTo499Bytes)
 {
     std::string longAnswer;
     for (int i = 0; i < 600; ++i)
@@ -127,14 +132,14 @@ TEST_F(UdpsendPeer, AnswerIsCutTo499Bytes)
     EXPECT_EQ(r.out, Sending("dump") + "OK: " + peer_ + ": " + longAnswer.substr(0, 499) + "\n");
 }
 
-TEST_F(UdpsendPeer, AnswersFromOtherHostsAreIgnored)
+TEST_F(UDP_PEER_SUITE, AnswersFromOtherHostsAreIgnored)
 {
     auto r = Exchange({"ping", peer_}, 1200, {{From::Other, "intruder"}, {From::Peer, "device"}});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, Sending("ping") + "OK: " + peer_ + ": device\n");
 }
 
-TEST_F(UdpsendPeer, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
+TEST_F(UDP_PEER_SUITE, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
 {
     auto r = Exchange({"ping", peer_}, 1200, {{From::Other, "intruder"}});
     EXPECT_TRUE(received_);
@@ -145,7 +150,7 @@ TEST_F(UdpsendPeer, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
     EXPECT_GE(r.seconds, 2.9);
 }
 
-TEST_F(UdpsendPeer, TakenLocalPortFailsBeforeSending)
+TEST_F(UDP_PEER_SUITE, TakenLocalPortFailsBeforeSending)
 {
     int holder = net_.LocalSocket("0.0.0.0", 1200);
     ASSERT_GE(holder, 0);
@@ -157,7 +162,7 @@ TEST_F(UdpsendPeer, TakenLocalPortFailsBeforeSending)
     EXPECT_EQ(r.err, "bind socket failed: Address already in use\n");
 }
 
-TEST_F(UdpsendPeer, LocalTargetHearsItsOwnDatagram)
+TEST_F(UDP_PEER_SUITE, LocalTargetHearsItsOwnDatagram)
 {
     // Sent to a local address, the datagram lands on udpsend's own port with the target as source.
     auto r = RunToEnd(Args({"hello", "localhost"}), net_.LocalNs());
@@ -165,7 +170,7 @@ TEST_F(UdpsendPeer, LocalTargetHearsItsOwnDatagram)
     EXPECT_EQ(r.out, "II: data: hello, ip: 127.0.0.1 port: 1200\nOK: 127.0.0.1: hello\n");
 }
 
-TEST_F(UdpsendPeer, UnresolvableNameIsRefused)
+TEST_F(UDP_PEER_SUITE, UnresolvableNameIsRefused)
 {
     // In a namespace there is no route out, so the lookup fails at once and stays on this machine; on the
     // loopback the name (of the reserved domain "invalid") is refused by the resolver.
