@@ -24,7 +24,7 @@ execute_process(
 string(REGEX REPLACE ".*\n" "" wxmsw_prefix "${wxmsw_out}")
 if(NOT wxmsw_result EQUAL 0 OR NOT EXISTS "${wxmsw_prefix}/bin/wx-config")
   lab_part_missing("The wxWidgets programs for Windows (${wxmsw_names})" LAB_WXMSW
-    "wxWidgets for Windows: scripts/build-wxmsw.sh failed (exit ${wxmsw_result}); its messages above say why")
+    "wxWidgets for Windows: scripts/build-wxmsw.sh failed (exit ${wxmsw_result}), its messages above say why")
 endif()
 set(LAB_WXMSW_PREFIX ${wxmsw_prefix} CACHE INTERNAL "wxMSW install folder")
 lab_part("wxWidgets programs for Windows ${wxmsw_names}" BUILT "wxMSW in ${wxmsw_prefix}")

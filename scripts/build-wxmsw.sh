@@ -78,7 +78,9 @@ apt_opts=(
 log "fetching the source of $srcpkg $version"
 # A repository without sources makes update complain; what counts is whether the source is found.
 apt-get "${apt_opts[@]}" -qq update || log "some source indexes could not be fetched"
-(cd "$work" && apt-get "${apt_opts[@]}" -qq --only-source source "$srcpkg=$version" >/dev/null)
+(cd "$work" && apt-get "${apt_opts[@]}" -qq --only-source source "$srcpkg=$version" >/dev/null) ||
+  { log "the source package $srcpkg $version could not be fetched through this machine's package sources" \
+        "(deb-src entries made from /etc/apt/sources.list*); is the mirror reachable?"; exit 1; }
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$srcpkg-*" | head -n1)
 [ -n "$src" ] || { log "no source tree of $srcpkg unpacked"; exit 1; }
 
