@@ -36,6 +36,9 @@ for f in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list /etc/a
 done
 shopt -u nullglob
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# What the Debian installer writes and debootstrap leaves out: without it "localhost" is no name.
+printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' > "$root/etc/hosts"
+echo labtest > "$root/etc/hostname"
 # No serial devices at all, and pseudo-terminals of the root's own.
 rm -f "$root"/dev/ttyS* "$root/dev/ptmx"
 ln -s pts/ptmx "$root/dev/ptmx"
