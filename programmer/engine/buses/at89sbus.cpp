@@ -5,6 +5,7 @@
 
 #include "e2profil.h"
 #include "enginectx.h"
+#include "pagedwrite.h"
 
 const int kAt89sBusDelays[6] = {100, 30, 15, 5, 1, 1000};
 
@@ -177,10 +178,6 @@ int At89sBus::WaitReadyAfterWrite(int data_memory, long address, int value, long
   return kWriteTimeout;
 }
 
-int At89sBus::CheckBlankPage(const unsigned char* data, long length) {
-  return std::all_of(data, data + length, [](unsigned char b) { return b == 0xFF; }) ? 1 : 0;
-}
-
 // A trailing part page is read into a scratch page, so nothing is stored past `length`.
 int At89sBus::Read(int memory, unsigned char* data, long length, int page_size) {
   const bool dataMemory = memory != 0;
@@ -218,25 +215,16 @@ int At89sBus::Write(int memory, const unsigned char* data, long length, int page
   long count = 0;
   if (page_size > 1) {
     if (!PowerOfTwo(page_size)) return kBadParam;
-    std::vector<unsigned char> padded(static_cast<size_t>(page_size));
-    long pos = 0;
-    for (; pos < length; pos += page_size) {
-      const long n = std::min<long>(page_size, length - pos);
-      const unsigned char* src = data + pos;
-      if (n < page_size) {
-        std::fill(padded.begin(), padded.end(), 0xFF);
-        std::copy(data + pos, data + pos + n, padded.begin());
-        src = padded.data();
-      }
+    count = WritePages(*this, data, length, page_size, [&](long pos, const unsigned char* page) {
       if (dataMemory) {
         // Every data page is written: the EEPROM's pages take their bytes whatever they held.
-        if (WriteDataPage(pos, src, page_size, kWritePolls)) return kWriteError;
-      } else if (!CheckBlankPage(src, page_size)) {
-        if (WriteProgPage(pos, src, page_size, kWritePolls)) return kWriteError;
+        if (WriteDataPage(pos, page, page_size, kWritePolls)) return kWriteError;
+      } else if (!IsBlankPage(page, page_size)) {
+        if (WriteProgPage(pos, page, page_size, kWritePolls)) return kWriteError;
       }
-      if (CheckAbort(static_cast<int>(pos * 100 / length))) break;
-    }
-    count = std::min(pos, length);
+      return 0;
+    });
+    if (count < 0) return static_cast<int>(count);
   } else {
     long i = 0;
     for (; i < length; i++) {

@@ -35,7 +35,6 @@ class At89sBus : public SPIBus {
   int WriteProgPage(long address, const unsigned char* data, long page_size, long polls);
   int WriteDataPage(long address, const unsigned char* data, long page_size, long polls);
   int WaitReadyAfterWrite(int data_memory, long address, int value, long polls);
-  static int CheckBlankPage(const unsigned char* data, long length);
 
   // Set by the document on every AT89S selection.
   bool oldMode = true;            // three-byte instruction set (AT89S8252, AT89S53)
