@@ -20,20 +20,10 @@
 
 namespace {
 
-struct DocRig {
+struct DocRig : AdapterDocRig {
   DocRig(HInterfaceType kind, unsigned char polarity, const std::vector<std::string>& extra = {})
-      : ini(AdapterSettings(kind, polarity, {"I2CBusSpeed=TURBO"}, extra)), rig(KindOf(kind)) {
-    // Inverters in the cable stand for an adapter whose drivers invert; the polarity byte cancels them.
-    rig.cable.inverters = polarity;
-    app = std::make_unique<ProgressApp>();
-    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
-  }
+      : AdapterDocRig(kind, polarity, nullptr, AdapterSettings(kind, polarity, {"I2CBusSpeed=TURBO"}, extra)) {}
   void Select(int pri, int sub) { doc->SetEEProm(pri, sub); }
-
-  TempSettings ini;
-  SimRig rig;
-  std::unique_ptr<ProgressApp> app;
-  std::unique_ptr<e2AppWinInfo> doc;
 };
 
 unsigned char Pattern(long a, int seed) { return static_cast<unsigned char>((a * 7 + (a >> 8) * 13 + seed) & 0xFF); }

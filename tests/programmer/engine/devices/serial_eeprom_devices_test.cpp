@@ -71,20 +71,12 @@ struct NoChip : sim::AdapterLines {
   bool ClockIn(sim::SimTime) override { return true; }
 };
 
-struct DocRig {
+struct DocRig : AdapterDocRig {
   DocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
          const std::vector<std::string>& extra = {})
-      : ini(AdapterSettings(kind, polarity, {"MicroWireBusSpeed=NORMAL", "SPIBusSpeed=NORMAL"}, extra)),
-        rig(KindOf(kind), chip) {
-    rig.cable.inverters = polarity;  // an inverting adapter, cancelled by the polarity byte
-    rig.clock.accessCostNs = 1000;   // a port access takes about 1 us on a PC
-    app = std::make_unique<ProgressApp>();
-    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
-  }
-  TempSettings ini;
-  SimRig rig;
-  std::unique_ptr<ProgressApp> app;
-  std::unique_ptr<e2AppWinInfo> doc;
+      : AdapterDocRig(kind, polarity, chip,
+                      AdapterSettings(kind, polarity, {"MicroWireBusSpeed=NORMAL", "SPIBusSpeed=NORMAL"}, extra),
+                      [](SimRig& r) { r.clock.accessCostNs = 1000; }) {}  // a port access takes about 1 us on a PC
 };
 
 // Differs between the bytes of a word, between neighbouring words and between the halves of every part.

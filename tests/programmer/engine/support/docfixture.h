@@ -1,16 +1,18 @@
 // What the document-level device tests share: the engine side of the application with a hook on its
-// progress display, the settings lines of an adapter kind and polarity, and readable names for the cases
-// of a chip-by-adapter matrix.
+// progress display, the settings lines of an adapter kind and polarity, a document on the simulated rig,
+// and readable names for the cases of a chip-by-adapter matrix.
 #ifndef DOCFIXTURE_H
 #define DOCFIXTURE_H
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2appbase.h"
+#include "e2awinfo.h"
 #include "simrig.h"
 
 // The engine side of the application, with a hook to raise the abort flag from the progress display and
@@ -45,6 +47,26 @@ inline std::vector<std::string> AdapterSettings(HInterfaceType kind, unsigned ch
   }
   return l;
 }
+
+// A document and the engine side of the application on the simulated rig, on a settings file of its own.
+// Inverters in the cable stand for an adapter whose drivers invert; the polarity byte cancels them.
+// `chip` is the model at the end of the cable (null: the I2C wire); `cable` sets up the rig further
+// before the application is made.
+struct AdapterDocRig {
+  AdapterDocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
+                const std::vector<std::string>& settings, const std::function<void(SimRig&)>& cable = {})
+      : ini(settings), rig(KindOf(kind), chip) {
+    rig.cable.inverters = polarity;
+    if (cable) cable(rig);
+    app = std::make_unique<ProgressApp>();
+    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
+  }
+
+  TempSettings ini;
+  SimRig rig;
+  std::unique_ptr<ProgressApp> app;
+  std::unique_ptr<e2AppWinInfo> doc;
+};
 
 // "<chip>_<adapter>" with every character GoogleTest does not take in a name made '_'.
 inline std::string ParamName(const std::string& chip, HInterfaceType kind) {
