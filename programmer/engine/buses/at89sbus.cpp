@@ -71,47 +71,33 @@ int At89sBus::Erase(int) {
   return 1;
 }
 
-int At89sBus::ReadProgByte(long a) {
+void At89sBus::SendByteAddress(bool dataMemory, long a, int oldOp, int newOp) {
   if (oldMode) {
-    SendDataByte(OldProgOpcode(a, 0x01));
+    SendDataByte(dataMemory ? OldDataOpcode(a, oldOp) : OldProgOpcode(a, oldOp));
   } else {
-    SendDataByte(0x20);
+    SendDataByte(newOp);
     SendDataByte(static_cast<int>(a >> 8));
   }
   SendDataByte(static_cast<int>(a & 0xFF));
+}
+
+int At89sBus::ReadProgByte(long a) {
+  SendByteAddress(false, a, 0x01, 0x20);
   return RecDataByte();
 }
 
 void At89sBus::WriteProgByte(long a, int value) {
-  if (oldMode) {
-    SendDataByte(OldProgOpcode(a, 0x02));
-  } else {
-    SendDataByte(0x40);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(false, a, 0x02, 0x40);
   SendDataByte(value);
 }
 
 int At89sBus::ReadDataByte(long a) {
-  if (oldMode) {
-    SendDataByte(OldDataOpcode(a, 0x05));
-  } else {
-    SendDataByte(0xA0);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(true, a, 0x05, 0xA0);
   return RecDataByte();
 }
 
 void At89sBus::WriteDataByte(long a, int value) {
-  if (oldMode) {
-    SendDataByte(OldDataOpcode(a, 0x06));
-  } else {
-    SendDataByte(0xC0);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(true, a, 0x06, 0xC0);
   SendDataByte(value);
 }
 

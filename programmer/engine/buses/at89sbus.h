@@ -47,6 +47,8 @@ class At89sBus : public SPIBus {
   int GetEraseDelay() const { return eraseDelay; }
 
  private:
+  // Opcode and address of a byte instruction: the three-byte form's opcode carries the high address bits.
+  void SendByteAddress(bool dataMemory, long a, int oldOp, int newOp);
   void SendPageHeader(int opcode, long base, long page_size);
   int ReadPage(int opcode, long address, unsigned char* data, long page_size);
   int WritePage(int opcode, bool polling, bool dataMemory, long address, const unsigned char* data,
