@@ -1,5 +1,7 @@
 #include "microwire93c.h"
 
+#include "orgwords.h"
+
 namespace sim {
 
 namespace {
@@ -22,18 +24,10 @@ Microwire93c::Microwire93c(const Microwire93cPart& p, int organization)
   cellWrites.assign(static_cast<size_t>(Words()), 0);
 }
 
-int Microwire93c::WordAt(int w) const {
-  if (org == 8) return mem[static_cast<size_t>(w)];
-  return (mem[static_cast<size_t>(2 * w)] << 8) | mem[static_cast<size_t>(2 * w + 1)];
-}
+int Microwire93c::WordAt(int w) const { return OrgWordAt(mem, org, w); }
 
 void Microwire93c::Program(int w, int value) {
-  if (org == 8) {
-    mem[static_cast<size_t>(w)] = static_cast<std::uint8_t>(value);
-  } else {
-    mem[static_cast<size_t>(2 * w)] = static_cast<std::uint8_t>(value >> 8);
-    mem[static_cast<size_t>(2 * w + 1)] = static_cast<std::uint8_t>(value);
-  }
+  PutOrgWord(mem, org, w, value);
   cellWrites[static_cast<size_t>(w)]++;
 }
 

@@ -1,5 +1,7 @@
 #include "x2444chip.h"
 
+#include "orgwords.h"
+
 namespace sim {
 
 namespace {
@@ -12,19 +14,9 @@ X2444Chip::X2444Chip(int organization) : org(organization == 8 ? 8 : 16) {
   ram.assign(bytes, 0xFF);
 }
 
-int X2444Chip::WordAt(int w) const {
-  if (org == 8) return ram[static_cast<size_t>(w)];
-  return (ram[static_cast<size_t>(2 * w)] << 8) | ram[static_cast<size_t>(2 * w + 1)];
-}
+int X2444Chip::WordAt(int w) const { return OrgWordAt(ram, org, w); }
 
-void X2444Chip::PutWord(int w, int v) {
-  if (org == 8) {
-    ram[static_cast<size_t>(w)] = static_cast<std::uint8_t>(v);
-  } else {
-    ram[static_cast<size_t>(2 * w)] = static_cast<std::uint8_t>(v >> 8);
-    ram[static_cast<size_t>(2 * w + 1)] = static_cast<std::uint8_t>(v);
-  }
-}
+void X2444Chip::PutWord(int w, int v) { PutOrgWord(ram, org, w, v); }
 
 void X2444Chip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
   di = dataOut;

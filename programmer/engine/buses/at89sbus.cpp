@@ -5,6 +5,7 @@
 
 #include "e2profil.h"
 #include "enginectx.h"
+#include "pagedwrite.h"
 
 const int kAt89sBusDelays[6] = {100, 30, 15, 5, 1, 1000};
 
@@ -70,47 +71,33 @@ int At89sBus::Erase(int) {
   return 1;
 }
 
-int At89sBus::ReadProgByte(long a) {
+void At89sBus::SendByteAddress(bool dataMemory, long a, int oldOp, int newOp) {
   if (oldMode) {
-    SendDataByte(OldProgOpcode(a, 0x01));
+    SendDataByte(dataMemory ? OldDataOpcode(a, oldOp) : OldProgOpcode(a, oldOp));
   } else {
-    SendDataByte(0x20);
+    SendDataByte(newOp);
     SendDataByte(static_cast<int>(a >> 8));
   }
   SendDataByte(static_cast<int>(a & 0xFF));
+}
+
+int At89sBus::ReadProgByte(long a) {
+  SendByteAddress(false, a, 0x01, 0x20);
   return RecDataByte();
 }
 
 void At89sBus::WriteProgByte(long a, int value) {
-  if (oldMode) {
-    SendDataByte(OldProgOpcode(a, 0x02));
-  } else {
-    SendDataByte(0x40);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(false, a, 0x02, 0x40);
   SendDataByte(value);
 }
 
 int At89sBus::ReadDataByte(long a) {
-  if (oldMode) {
-    SendDataByte(OldDataOpcode(a, 0x05));
-  } else {
-    SendDataByte(0xA0);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(true, a, 0x05, 0xA0);
   return RecDataByte();
 }
 
 void At89sBus::WriteDataByte(long a, int value) {
-  if (oldMode) {
-    SendDataByte(OldDataOpcode(a, 0x06));
-  } else {
-    SendDataByte(0xC0);
-    SendDataByte(static_cast<int>(a >> 8));
-  }
-  SendDataByte(static_cast<int>(a & 0xFF));
+  SendByteAddress(true, a, 0x06, 0xC0);
   SendDataByte(value);
 }
 
@@ -177,10 +164,6 @@ int At89sBus::WaitReadyAfterWrite(int data_memory, long address, int value, long
   return kWriteTimeout;
 }
 
-int At89sBus::CheckBlankPage(const unsigned char* data, long length) {
-  return std::all_of(data, data + length, [](unsigned char b) { return b == 0xFF; }) ? 1 : 0;
-}
-
 // A trailing part page is read into a scratch page, so nothing is stored past `length`.
 int At89sBus::Read(int memory, unsigned char* data, long length, int page_size) {
   const bool dataMemory = memory != 0;
@@ -218,25 +201,16 @@ int At89sBus::Write(int memory, const unsigned char* data, long length, int page
   long count = 0;
   if (page_size > 1) {
     if (!PowerOfTwo(page_size)) return kBadParam;
-    std::vector<unsigned char> padded(static_cast<size_t>(page_size));
-    long pos = 0;
-    for (; pos < length; pos += page_size) {
-      const long n = std::min<long>(page_size, length - pos);
-      const unsigned char* src = data + pos;
-      if (n < page_size) {
-        std::fill(padded.begin(), padded.end(), 0xFF);
-        std::copy(data + pos, data + pos + n, padded.begin());
-        src = padded.data();
-      }
+    count = WritePages(*this, data, length, page_size, [&](long pos, const unsigned char* page) {
       if (dataMemory) {
         // Every data page is written: the EEPROM's pages take their bytes whatever they held.
-        if (WriteDataPage(pos, src, page_size, kWritePolls)) return kWriteError;
-      } else if (!CheckBlankPage(src, page_size)) {
-        if (WriteProgPage(pos, src, page_size, kWritePolls)) return kWriteError;
+        if (WriteDataPage(pos, page, page_size, kWritePolls)) return kWriteError;
+      } else if (!IsBlankPage(page, page_size)) {
+        if (WriteProgPage(pos, page, page_size, kWritePolls)) return kWriteError;
       }
-      if (CheckAbort(static_cast<int>(pos * 100 / length))) break;
-    }
-    count = std::min(pos, length);
+      return 0;
+    });
+    if (count < 0) return static_cast<int>(count);
   } else {
     long i = 0;
     for (; i < length; i++) {

@@ -35,7 +35,6 @@ class At89sBus : public SPIBus {
   int WriteProgPage(long address, const unsigned char* data, long page_size, long polls);
   int WriteDataPage(long address, const unsigned char* data, long page_size, long polls);
   int WaitReadyAfterWrite(int data_memory, long address, int value, long polls);
-  static int CheckBlankPage(const unsigned char* data, long length);
 
   // Set by the document on every AT89S selection.
   bool oldMode = true;            // three-byte instruction set (AT89S8252, AT89S53)
@@ -48,6 +47,8 @@ class At89sBus : public SPIBus {
   int GetEraseDelay() const { return eraseDelay; }
 
  private:
+  // Opcode and address of a byte instruction: the three-byte form's opcode carries the high address bits.
+  void SendByteAddress(bool dataMemory, long a, int oldOp, int newOp);
   void SendPageHeader(int opcode, long base, long page_size);
   int ReadPage(int opcode, long address, unsigned char* data, long page_size);
   int WritePage(int opcode, bool polling, bool dataMemory, long address, const unsigned char* data,

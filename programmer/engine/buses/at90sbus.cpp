@@ -1,10 +1,8 @@
 #include "at90sbus.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "e2profil.h"
 #include "enginectx.h"
+#include "pagedwrite.h"
 
 namespace {
 
@@ -190,12 +188,6 @@ int At90sBus::WaitReadyAfterWrite(int eeprom, long address, int value, long poll
   return -10;
 }
 
-int At90sBus::CheckBlankPage(const unsigned char* data, long length) {
-  for (long i = 0; i < length; i++)
-    if (data[i] != 0xFF) return 0;
-  return 1;
-}
-
 int At90sBus::WriteProgPage(long address, const unsigned char* data, long page_size, long polls) {
   if (page_size <= 0 || !data) return -2;
   const long base = address & ~(page_size - 1);
@@ -258,20 +250,10 @@ int At90sBus::Write(int memory, const unsigned char* data, long length, int page
     }
   } else {
     if (page_size & (page_size - 1)) return -2;  // page bases are found by masking
-    // A trailing part page goes out of a copy padded with FF: nothing is read beyond the image.
-    std::vector<unsigned char> padded;
-    long pos = 0;
-    for (; pos < length; pos += page_size) {
-      const unsigned char* page = data + pos;
-      if (length - pos < page_size) {
-        padded.assign(static_cast<size_t>(page_size), 0xFF);
-        std::copy(data + pos, data + length, padded.begin());
-        page = padded.data();
-      }
-      if (!CheckBlankPage(page, page_size) && WriteProgPage(pos, page, page_size, kPagePolls) != 0) return -21;
-      if (CheckAbort(static_cast<int>(pos * 100 / length))) break;
-    }
-    count = std::min(pos, length);
+    count = WritePages(*this, data, length, page_size, [&](long pos, const unsigned char* page) {
+      return !IsBlankPage(page, page_size) && WriteProgPage(pos, page, page_size, kPagePolls) != 0 ? -21 : 0;
+    });
+    if (count < 0) return static_cast<int>(count);
   }
   CheckAbort(100);
   return static_cast<int>(count);

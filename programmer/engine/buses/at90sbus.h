@@ -43,7 +43,6 @@ class At90sBus : public SPIBus {
   int WriteProgPage(long address, const unsigned char* data, long page_size, long polls);
   int WaitReadyAfterWrite(int eeprom, long address, int value, long polls);
   void RefreshParameters();
-  static int CheckBlankPage(const unsigned char* data, long length);
 
  private:
   int SendInstruction(int b1, int b2, int b3, int b4);  // the fourth answer byte

@@ -1,10 +1,6 @@
 #include "pic12bus.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "e2profil.h"
-#include "enginectx.h"
 
 const int kPic12BusDelays[6] = {100, 20, 8, 3, 1, 1000};
 
@@ -19,47 +15,24 @@ constexpr unsigned short kOscCalMask = 0x0F00;  // the calibration word is a MOV
 constexpr unsigned short kOscCalOpcode = 0x0C00;
 }  // namespace
 
-Pic12Bus::Pic12Bus(BusInterface* busI) : BusIO(busI) {}
+Pic12Bus::Pic12Bus(BusInterface* busI) : PicSerialBus(busI) {}
 Pic12Bus::~Pic12Bus() = default;
 
-void Pic12Bus::SetDelay() {
-  E2Profile* s = GetEngineContext().GetProfile();
-  SetDelay(SpeedDelay(kPic12BusDelays, s ? s->GetPICSpeed() : 2));
-}
-
-int Pic12Bus::SendDataBit(int bit) {
-  busI->SetClock(1);
-  busI->SetDataOut(bit ? 0 : 1);
-  WaitUsec(bitDelay);
-  busI->SetClock(0);
-  WaitUsec(bitDelay);
-  return 0;
-}
-
-int Pic12Bus::RecDataBit() {
-  busI->SetClock(1);
-  WaitUsec(bitDelay);
-  int b = busI->GetDataIn();
-  busI->SetClock(0);
-  WaitUsec(bitDelay);
-  return b & 0xFF;
-}
+void Pic12Bus::SetDelay() { SetDelayFrom(kPic12BusDelays); }
 
 int Pic12Bus::SendDataWord(long value, int n) {
   busI->SetClock(0);
-  busI->SetDataOut(1);
-  for (int i = 0; i < n; i++) SendDataBit(static_cast<int>((value >> i) & 1));
-  busI->SetDataOut(0);
+  busI->SetInvDataOut(0);
+  SendBits(value, n);
+  busI->SetInvDataOut(1);
   WaitUsec(bitDelay / 4 + 1);
   return 0;
 }
 
 long Pic12Bus::RecDataWord(int n) {
   busI->SetClock(0);
-  busI->SetDataOut(0);
-  long v = 0;
-  for (int i = 0; i < n; i++)
-    if (RecDataBit()) v |= 1L << i;
+  busI->SetInvDataOut(1);
+  const long v = RecBits(n);
   WaitUsec(bitDelay / 4 + 1);
   return v;
 }
@@ -68,7 +41,7 @@ int Pic12Bus::Reset() {
   SetDelay();
   busI->SetControlLine(1);
   WaitMsec(200);
-  busI->SetDataOut(1);
+  busI->SetInvDataOut(0);
   busI->SetControlLine(0);
   busI->SetClock(1);
   WaitMsec(20);
@@ -95,10 +68,7 @@ int Pic12Bus::Read(int, unsigned char* buffer, long length, int) {
   const long count = buffer ? length / 2 : 0;
   long i;
   for (i = 0; i < count; i++) {
-    unsigned short w = ReadWord();
-    if (w == WordMask) w = 0xFFFF;
-    buffer[2 * i] = static_cast<unsigned char>(w & 0xFF);
-    buffer[2 * i + 1] = static_cast<unsigned char>(w >> 8);
+    PutWord(buffer, i, ImageWord(ReadWord(), WordMask));
     IncAddress(1);
     if (CheckAbort(static_cast<int>(i * 100 / count))) break;
   }
@@ -107,8 +77,7 @@ int Pic12Bus::Read(int, unsigned char* buffer, long length, int) {
 }
 
 int Pic12Bus::ReadConfig(unsigned short& word) {
-  unsigned short w = ReadWord();
-  word = w == WordMask ? 0xFFFF : w;
+  word = ImageWord(ReadWord(), WordMask);
   IncAddress(1);
   return 0;
 }
@@ -185,7 +154,7 @@ int Pic12Bus::Write(int, const unsigned char* buffer, long length, int) {
     return r;
   }
   for (long i = 0; i < count; i++) {
-    r = WriteProgWord(static_cast<unsigned short>(buffer[2 * i] | buffer[2 * i + 1] << 8), last);
+    r = WriteProgWord(WordAt(buffer, i), last);
     if (r < 0) {
       CheckAbort(100);
       return r;
@@ -197,12 +166,5 @@ int Pic12Bus::Write(int, const unsigned char* buffer, long length, int) {
 }
 
 int Pic12Bus::CompareMultiWord(unsigned char* a, unsigned char* b, long length, int bytewise) {
-  if (!a || !b || (length & 1)) return -2;
-  if (bytewise) return std::memcmp(a, b, static_cast<size_t>(length));
-  for (long i = 0; i < length; i += 2) {
-    unsigned short wa = static_cast<unsigned short>(a[i] | a[i + 1] << 8);
-    unsigned short wb = static_cast<unsigned short>(b[i] | b[i + 1] << 8);
-    if ((wa & WordMask) != (wb & WordMask)) return 1;
-  }
-  return 0;
+  return CompareWords(a, b, length, bytewise, WordMask);
 }

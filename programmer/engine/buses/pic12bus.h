@@ -5,9 +5,9 @@
 #ifndef PIC12BUS_H
 #define PIC12BUS_H
 
-#include "busio.h"
+#include "picserialbus.h"
 
-class Pic12Bus : public BusIO {
+class Pic12Bus : public PicSerialBus {
  public:
   explicit Pic12Bus(BusInterface* busI);
   ~Pic12Bus() override;
@@ -19,8 +19,6 @@ class Pic12Bus : public BusIO {
   void SetDelay() override;
   using BusIO::SetDelay;
 
-  int SendDataBit(int bit);
-  int RecDataBit();
   int SendDataWord(long value, int n);
   long RecDataWord(int n);
   int IncAddress(int n);

@@ -1,10 +1,5 @@
 #include "picbus.h"
 
-#include <cstring>
-
-#include "e2profil.h"
-#include "enginectx.h"
-
 const int kPicBusDelays[6] = {150, 20, 6, 2, 1, 1000};
 
 namespace {
@@ -19,37 +14,16 @@ constexpr int kReleaseUs = 2;       // let the line rise before the chip takes i
 constexpr int kConfigWords = 8;     // 0x2000 .. 0x2007
 }  // namespace
 
-PicBus::PicBus(BusInterface* busI) : BusIO(busI) {}
+PicBus::PicBus(BusInterface* busI) : PicSerialBus(busI) {}
 PicBus::~PicBus() = default;
 
-void PicBus::SetDelay() {
-  E2Profile* s = GetEngineContext().GetProfile();
-  SetDelay(SpeedDelay(kPicBusDelays, s ? s->GetPICSpeed() : 2));
-}
-
-int PicBus::SendDataBit(int bit) {
-  busI->SetClock(1);
-  busI->SetInvDataOut(bit);
-  WaitUsec(bitDelay);
-  busI->SetClock(0);  // the chip latches the bit here
-  WaitUsec(bitDelay);
-  return 0;
-}
-
-int PicBus::RecDataBit() {
-  busI->SetClock(1);
-  WaitUsec(bitDelay);
-  int b = busI->GetDataIn();
-  busI->SetClock(0);
-  WaitUsec(bitDelay);
-  return b & 0xFF;
-}
+void PicBus::SetDelay() { SetDelayFrom(kPicBusDelays); }
 
 int PicBus::SendDataWord(long value, int n) {
   busI->SetClock(0);
   busI->SetInvDataOut(0);
   WaitUsec(busI->GetCmd2CmdDelay());
-  for (int i = 0; i < n; i++) SendDataBit(static_cast<int>((value >> i) & 1));
+  SendBits(value, n);
   busI->SetInvDataOut(1);
   return 0;
 }
@@ -60,10 +34,7 @@ long PicBus::RecDataWord(int n) {
   WaitUsec(busI->GetCmd2CmdDelay());
   busI->SetInvDataOut(1);
   WaitUsec(kReleaseUs);
-  long v = 0;
-  for (int i = 0; i < n; i++)
-    if (RecDataBit()) v |= 1L << i;
-  return v;
+  return RecBits(n);
 }
 
 int PicBus::SendCmdCode(int code) { return SendDataWord(code, kCmdBits); }
@@ -107,10 +78,7 @@ int PicBus::Read(int data_memory, unsigned char* buffer, long length, int) {
       buffer[i] = static_cast<unsigned char>(RecvDataCode());
     } else {
       SendCmdCode(ReadProgCode);
-      unsigned short w = RecvProgCode();
-      if (w == ProgMask) w = 0xFFFF;
-      buffer[2 * i] = static_cast<unsigned char>(w & 0xFF);
-      buffer[2 * i + 1] = static_cast<unsigned char>(w >> 8);
+      PutWord(buffer, i, ImageWord(RecvProgCode(), ProgMask));
     }
     SendCmdCode(IncAddressCode);
     if (CheckAbort(static_cast<int>(i * 100 / count))) break;
@@ -134,7 +102,7 @@ int PicBus::Write(int data_memory, const unsigned char* buffer, long length, int
   const long count = data_memory ? length : length / 2;
   long i;
   for (i = 0; i < count; i++) {
-    unsigned short v = data_memory ? buffer[i] : static_cast<unsigned short>(buffer[2 * i] | buffer[2 * i + 1] << 8);
+    unsigned short v = data_memory ? buffer[i] : WordAt(buffer, i);
     LoadItem(data_memory, v);
     SendCmdCode(BeginEraseProgCode);
     WaitMsec(kProgramMs);
@@ -189,8 +157,7 @@ int PicBus::ReadConfig(unsigned short* words) {
   SendProgCode(0x3FFF);
   for (int i = 0; i < kConfigWords; i++) {
     SendCmdCode(ReadProgCode);
-    unsigned short w = RecvProgCode();
-    words[i] = w == ProgMask ? 0xFFFF : w;
+    words[i] = ImageWord(RecvProgCode(), ProgMask);
     SendCmdCode(IncAddressCode);
   }
   Reset();
@@ -218,12 +185,5 @@ int PicBus::WriteConfig(unsigned short* words) {
 }
 
 int PicBus::CompareMultiWord(unsigned char* a, unsigned char* b, long length, int bytewise) {
-  if (!a || !b || (length & 1)) return -2;
-  if (bytewise) return std::memcmp(a, b, static_cast<size_t>(length));
-  for (long i = 0; i < length; i += 2) {
-    unsigned short wa = static_cast<unsigned short>(a[i] | a[i + 1] << 8);
-    unsigned short wb = static_cast<unsigned short>(b[i] | b[i + 1] << 8);
-    if (CompareSingleWord(wa, wb, ProgMask)) return 1;
-  }
-  return 0;
+  return CompareWords(a, b, length, bytewise, ProgMask);
 }

@@ -5,9 +5,9 @@
 #ifndef PICBUS_H
 #define PICBUS_H
 
-#include "busio.h"
+#include "picserialbus.h"
 
-class PicBus : public BusIO {
+class PicBus : public PicSerialBus {
  public:
   explicit PicBus(BusInterface* busI);
   ~PicBus() override;
@@ -20,8 +20,6 @@ class PicBus : public BusIO {
   void SetDelay() override;
   using BusIO::SetDelay;
 
-  int SendDataBit(int bit);
-  int RecDataBit();
   int SendDataWord(long value, int n);
   long RecDataWord(int n);
   int SendCmdCode(int code);

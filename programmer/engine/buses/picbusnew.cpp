@@ -15,7 +15,7 @@ int PicBusNew::Write(int data_memory, const unsigned char* buffer, long length, 
   const unsigned short mask = data_memory ? DataMask : ProgMask;
   long i;
   for (i = 0; i < count; i++) {
-    unsigned short v = data_memory ? buffer[i] : static_cast<unsigned short>(buffer[2 * i] | buffer[2 * i + 1] << 8);
+    unsigned short v = data_memory ? buffer[i] : WordAt(buffer, i);
     if (CompareSingleWord(v, 0xFFFF, mask)) {
       LoadItem(data_memory, v);
       SendCmdCode(BeginProgOnlyCode);

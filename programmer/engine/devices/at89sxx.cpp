@@ -33,11 +33,6 @@ constexpr Signature kSig000[] = {{0x1E, 0x51, 0x06, kAt89S51}, {0x1E, 0x52, 0x06
 
 bool ChecksSignature(long type) { return type == kAt89S8253 || type == kAt89S51 || type == kAt89S52; }
 
-void Detected(long type) {
-  const char* name = GetEEPTypeString(type);
-  if (name) std::snprintf(AtmelType, sizeof AtmelType, ". Detected device is: %s", name);
-}
-
 }  // namespace
 
 At89sxx::At89sxx(e2AppWinInfo* doc, BusIO* bus) : Device(doc, bus, 1) {}
@@ -55,14 +50,14 @@ int At89sxx::QueryType(long& type) {
   for (const Signature& s : kSig30)
     if (a == s.vendor && b == s.part) {
       type = s.type;
-      Detected(type);
+      SetDetectedType(type);
       return 0;
     }
   const int c = busio->ReadDeviceCode(0x000), d = busio->ReadDeviceCode(0x100), e = busio->ReadDeviceCode(0x200);
   for (const Signature& s : kSig000)
     if (c == s.vendor && d == s.part && e == s.extra) {
       type = s.type;
-      Detected(type);
+      SetDetectedType(type);
       return 0;
     }
   std::snprintf(SigBytes, sizeof SigBytes, ". Signature: %02X %02X, %02X %02X %02X", a & 0xFF, b & 0xFF, c & 0xFF,
@@ -90,14 +85,8 @@ int At89sxx::Read(int, int type) {
   if (r <= 0) return r;
   // No usable program/data division: nothing is read, and that is no success.
   if (GetSplitted() > GetSize()) return kSplitTooLarge;
-  if (type & PROG_TYPE) {
-    r = ReadProg();
-    if (r <= 0) return r;
-  }
-  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
-    r = ReadData();
-    if (r <= 0) return r;
-  }
+  r = ReadProgAndData(type, r);
+  if (r <= 0) return r;
   if ((type & CONFIG_TYPE) && Bus()) {
     const long t = SelectedType();
     unsigned fuses = 0, locks = 0;
@@ -111,14 +100,8 @@ int At89sxx::Write(int, int type) {
   int r = Probe(0);
   if (r <= 0) return r;
   if (GetSplitted() > GetSize()) return kSplitTooLarge;
-  if (type & PROG_TYPE) {
-    r = WriteProg();
-    if (r <= 0) return r;
-  }
-  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
-    r = WriteData();
-    if (r <= 0) return r;
-  }
+  r = WriteProgAndData(type, r);
+  if (r <= 0) return r;
   if (type & CONFIG_TYPE) {
     const long t = SelectedType();
     // Fuse bits that were never read or loaded are no value to write: 0 would leave the AT89S8253's
@@ -134,11 +117,7 @@ int At89sxx::Verify(int type) {
   if (size <= 0) return BADPARAM;
   if (GetSplitted() > size) return kSplitTooLarge;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.assign(static_cast<size_t>(size), 0xFF);
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, size, 0xFF)) return r;
   bool differs = false;
   if ((type & PROG_TYPE) && VerifyProg(scratch.data())) differs = true;
   if ((type & DATA_TYPE) && VerifyData(scratch.data())) differs = true;

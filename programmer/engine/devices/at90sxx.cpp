@@ -1,7 +1,6 @@
 #include "at90sxx.h"
 
 #include <cstdio>
-#include <new>
 #include <vector>
 
 #include "at90sbus.h"
@@ -66,8 +65,7 @@ int At90sxx::QueryType(long& type) {
   for (const SignatureRow& row : kIdArray) {
     if (row.second != s1 || row.third != s2) continue;
     type = row.type;
-    if (const char* name = GetEEPTypeString(type))
-      std::snprintf(AtmelType, sizeof AtmelType, ". Detected device is: %s", name);
+    SetDetectedType(type);
     return 0;
   }
   std::snprintf(SigBytes, sizeof SigBytes, ". Signature: %02X %02X %02X", s0, s1, s2);
@@ -94,14 +92,8 @@ int At90sxx::Read(int probe, int type) {
   int r = Probe(probe || GetNoOfBank() == 0);
   if (r <= 0) return r;
   if (GetSplitted() > GetSize()) return kSplitTooLarge;
-  if (type & PROG_TYPE) {
-    r = ReadProg();
-    if (r <= 0) return r;
-  }
-  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
-    r = ReadData();
-    if (r <= 0) return r;
-  }
+  r = ReadProgAndData(type, r);
+  if (r <= 0) return r;
   if (type & CONFIG_TYPE) {
     const long t = SelectedType();
     awip->SetFuseBits(static_cast<unsigned>(busio->ReadFuseBits(t)));
@@ -121,14 +113,8 @@ int At90sxx::Write(int probe, int type) {
   }
   if (r <= 0) return r;
   if (GetSplitted() > GetSize()) return kSplitTooLarge;
-  if (type & PROG_TYPE) {
-    r = WriteProg();
-    if (r <= 0) return r;
-  }
-  if ((type & DATA_TYPE) && GetSplitted() < GetSize()) {
-    r = WriteData();
-    if (r <= 0) return r;
-  }
+  r = WriteProgAndData(type, r);
+  if (r <= 0) return r;
   if (type & CONFIG_TYPE) {
     const long t = SelectedType();
     // Fuse bits that were never read or loaded are not the chip's: writing them (0 where nothing is
@@ -152,11 +138,7 @@ int At90sxx::Verify(int type) {
   if (GetSplitted() > size) return kSplitTooLarge;
   if (!busio || !awip) return NOTSUPPORTED;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, size, 0)) return r;
   int differ = 0;
   if (type & PROG_TYPE) differ |= VerifyProg(scratch.data());
   if (type & DATA_TYPE) differ |= VerifyData(scratch.data());

@@ -8,4 +8,7 @@ constexpr int kAtmelTextSize = 50;
 extern char AtmelType[kAtmelTextSize];  // ". Detected device is: <name>"
 extern char SigBytes[kAtmelTextSize];   // the signature bytes of an unrecognised chip
 
+// Names the catalogue type `type` in AtmelType; a type without a catalogue name leaves it as it is.
+void SetDetectedType(long type);
+
 #endif

@@ -1,6 +1,6 @@
 #include "device.h"
 
-#include <vector>
+#include <new>
 
 #include "e2awinfo.h"
 #include "eeptypes.h"
@@ -77,4 +77,43 @@ int Device::VerifyData(unsigned char* scratch) {
   if (!busio || n <= 0) return 0;
   if (busio->Read(1, scratch + split, n, dataPageRead) < n) return 1;
   return busio->CompareMultiWord(GetBufPtr() + split, scratch + split, n, 1) != 0;
+}
+
+int Device::ReadProgAndData(int type, int result) {
+  if (type & PROG_TYPE) {
+    result = ReadProg();
+    if (result <= 0) return result;
+  }
+  if ((type & DATA_TYPE) && GetSplitted() < GetSize()) {
+    result = ReadData();
+    if (result <= 0) return result;
+  }
+  return result;
+}
+
+int Device::WriteProgAndData(int type, int result) {
+  if (type & PROG_TYPE) {
+    result = WriteProg();
+    if (result <= 0) return result;
+  }
+  if ((type & DATA_TYPE) && GetSplitted() < GetSize()) {
+    result = WriteData();
+    if (result <= 0) return result;
+  }
+  return result;
+}
+
+bool Device::SplitFits() const {
+  const long size = GetSize();
+  const long split = GetSplitted();
+  return awip && split >= 0 && split <= size && size <= awip->GetBufSize();
+}
+
+int NewScratch(std::vector<unsigned char>& scratch, long size, unsigned char fill) {
+  try {
+    scratch.assign(static_cast<size_t>(size), fill);
+  } catch (const std::bad_alloc&) {
+    return OUTOFMEMORY;
+  }
+  return 0;
 }

@@ -3,6 +3,8 @@
 #ifndef DEVICE_H
 #define DEVICE_H
 
+#include <vector>
+
 #include "busio.h"
 
 class e2AppWinInfo;
@@ -65,6 +67,13 @@ class Device {
   void SetDataPageSize(int size, bool read) { (read ? dataPageRead : dataPageWrite) = size; }
 
  protected:
+  // Program memory, then data memory where the split leaves any, as `type` asks; a result of 0 or below
+  // ends it and is returned. `result` comes back when neither part is moved.
+  int ReadProgAndData(int type, int result);
+  int WriteProgAndData(int type, int result);
+  // Split and size fit each other and the buffer, so no transfer can leave the buffer.
+  bool SplitFits() const;
+
   e2AppWinInfo* awip;
   BusIO* busio;
   int bank_size;
@@ -74,5 +83,8 @@ class Device {
  private:
   int Transfer(bool write, int which, long offset, long length, int pageSize);
 };
+
+// A scratch image of `size` bytes for a verify: 0, or OUTOFMEMORY when there is no room for it.
+int NewScratch(std::vector<unsigned char>& scratch, long size, unsigned char fill);
 
 #endif

@@ -1,7 +1,6 @@
 #include "nvm3060.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "e2profil.h"
@@ -87,11 +86,7 @@ int Nvm3060::Verify(int type) {
   const int first = SetUpBus(size);
   if (!Fits(size, first)) return BADPARAM;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, size, 0)) return r;
   const int n = Bus()->Read(first, scratch.data(), size, 0);
   if (n == size) return std::memcmp(GetBufPtr(), scratch.data(), static_cast<size_t>(size)) == 0 ? 1 : 0;
   return n <= 0 ? n : OP_ABORTED;

@@ -1,7 +1,6 @@
 #include "pic125xx.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "e2awinfo.h"
@@ -22,12 +21,6 @@ Pic125xx::Pic125xx(e2AppWinInfo* doc, BusIO* bus) : Device(doc, bus, 1) {}
 Pic125xx::~Pic125xx() = default;
 
 Pic12Bus* Pic125xx::Bus() const { return dynamic_cast<Pic12Bus*>(busio); }
-
-bool Pic125xx::SplitFits() const {
-  const long size = GetSize();
-  const long split = GetSplitted();
-  return awip && split >= 0 && split <= size && size <= awip->GetBufSize();
-}
 
 bool Pic125xx::SelectedIs14Bit() const {
   if (!awip) return false;
@@ -75,11 +68,7 @@ int Pic125xx::Verify(int type) {
   if (GetNoOfBank() == 0) return BADPARAM;
   if (!SplitFits()) return kSplitBeyondSize;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.assign(static_cast<size_t>(GetSize()), 0xFF);
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, GetSize(), 0xFF)) return r;
   int differ = 0;
   if (type & CONFIG_TYPE) {
     unsigned int bits = 0;

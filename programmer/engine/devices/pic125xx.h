@@ -24,7 +24,6 @@ class Pic125xx : public Device {
 
  private:
   Pic12Bus* Bus() const;
-  bool SplitFits() const;
   bool SelectedIs14Bit() const;
 
   unsigned short config_word = 0xFFFF;

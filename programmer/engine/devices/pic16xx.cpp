@@ -1,7 +1,6 @@
 #include "pic16xx.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "e2awinfo.h"
@@ -23,12 +22,6 @@ Pic16xx::Pic16xx(e2AppWinInfo* doc, BusIO* bus) : Device(doc, bus, 1) {
 Pic16xx::~Pic16xx() = default;
 
 PicBus* Pic16xx::Bus() const { return dynamic_cast<PicBus*>(busio); }
-
-bool Pic16xx::SplitFits() const {
-  const long size = GetSize();
-  const long split = GetSplitted();
-  return awip && split >= 0 && split <= size && size <= awip->GetBufSize();
-}
 
 // A document loaded from a file saved with an older, shorter row of this type keeps the file's split, so
 // size - split can exceed the data EEPROM; the chip would wrap its data address over what was written
@@ -74,14 +67,8 @@ int Pic16xx::Read(int probe, int type) {
   int r = Probe(probe || GetNoOfBank() == 0);
   if (r <= 0) return r;
   if (!SplitFits()) return kSplitBeyondSize;
-  if (type & PROG_TYPE) {
-    r = ReadProg();
-    if (r < 1) return r;
-  }
-  if (GetSplitted() < GetSize() && (type & DATA_TYPE)) {
-    r = ReadData();
-    if (r < 1) return r;
-  }
+  r = ReadProgAndData(type, r);
+  if (r <= 0) return r;
   if (type & CONFIG_TYPE) {
     unsigned int bits = 0;
     if (SecurityRead(bits) == 0) awip->SetLockBits(bits);
@@ -96,14 +83,8 @@ int Pic16xx::Write(int probe, int type) {
   // Checked before the erase: a split that does not fit must leave the chip as it is.
   if (!SplitFits() || !Bus()) return kSplitBeyondSize;
   Bus()->Erase((type & (PROG_TYPE | DATA_TYPE)) == (PROG_TYPE | DATA_TYPE) ? ALL_TYPE : type);
-  if (type & PROG_TYPE) {
-    r = WriteProg();
-    if (r <= 0) return r;
-  }
-  if ((type & DATA_TYPE) && GetSplitted() < GetSize()) {
-    r = WriteData();
-    if (r <= 0) return r;
-  }
+  r = WriteProgAndData(type, r);
+  if (r <= 0) return r;
   if (type & CONFIG_TYPE) SecurityWrite(awip->GetLockBits());
   return r;
 }
@@ -114,11 +95,7 @@ int Pic16xx::Verify(int type) {
   if (GetNoOfBank() == 0) return BADPARAM;
   if (!SplitFits()) return kSplitBeyondSize;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.assign(static_cast<size_t>(GetSize()), 0xFF);
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, GetSize(), 0xFF)) return r;
   int differ = 0;
   if (type & PROG_TYPE) differ |= VerifyProg(scratch.data());
   if ((type & DATA_TYPE) && GetSplitted() < GetSize()) differ |= VerifyData(scratch.data());

@@ -28,8 +28,6 @@ class Pic16xx : public Device {
 
  protected:
   PicBus* Bus() const;
-  // Split and size fit each other and the buffer, so no transfer can leave the buffer.
-  bool SplitFits() const;
   long DataLength() const;
 
   unsigned short config_word[8];  // 0x2000 .. 0x2007: ID locations, device ID (6), configuration word (7)

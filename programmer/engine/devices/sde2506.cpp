@@ -1,7 +1,6 @@
 #include "sde2506.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "e2types.h"
@@ -42,11 +41,7 @@ int Sde2506::Verify(int type) {
   if (!busio || !GetBufPtr()) return BADPARAM;
   if (size > kCells) return BADPARAM;
   std::vector<unsigned char> scratch;
-  try {
-    scratch.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, size, 0)) return r;
   const int n = busio->Read(0, scratch.data(), size, 0);
   if (n == size) return std::memcmp(GetBufPtr(), scratch.data(), static_cast<size_t>(size)) == 0 ? 1 : 0;
   return n <= 0 ? n : OP_ABORTED;

@@ -1,7 +1,6 @@
 #include "wholeimage.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "e2types.h"
@@ -25,11 +24,7 @@ int Verify(Device& dev, int type, int first) {
   if (dev.GetNoOfBank() == 0) return BADPARAM;
   const long size = dev.GetSize();
   std::vector<unsigned char> scratch;
-  try {
-    scratch.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return OUTOFMEMORY;
-  }
+  if (int r = NewScratch(scratch, size, 0)) return r;
   if (!(type & PROG_TYPE)) return 1;
   BusIO* bus = dev.GetBus();
   if (!bus || !dev.GetBufPtr()) return BADPARAM;

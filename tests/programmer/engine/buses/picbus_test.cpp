@@ -132,7 +132,7 @@ TEST(PicBus, CompareMultiWord) {
 // counted.
 TEST(PicBus, AbortReturnsTheItemsDone) {
   Pic16Wire w;
-  w.d.app->onProgress = [](PicTestApp& app, int p) {
+  w.d.app->onProgress = [](ProgressApp& app, int p) {
     if (p >= 50) app.SetAbortFlag();
   };
   std::vector<unsigned char> buf(2048);
@@ -241,7 +241,7 @@ TEST(Pic12Bus, NonBlankLocationStopsTheWriteBeforeAnyPulse) {
 
 TEST(Pic12Bus, AbortAndHighestWritten) {
   Pic12Wire w;
-  w.d.app->onProgress = [](PicTestApp& app, int p) {
+  w.d.app->onProgress = [](ProgressApp& app, int p) {
     if (p >= 50) app.SetAbortFlag();
   };
   std::vector<unsigned char> image(1022, 0x00);  // no calibration word in the image

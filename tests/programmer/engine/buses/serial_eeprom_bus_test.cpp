@@ -13,15 +13,10 @@
 #include "e2profil.h"
 #include "enginectx.h"
 #include "simrig.h"
+#include "stepclock.h"
 #include "x2444bus.h"
 
 namespace {
-
-struct StepClock : WaitClock {
-  long long now = 0;
-  long long NowUsec() override { return now; }
-  void DelayUsec(long long us) override { now += us; }
-};
 
 // Data out at every rising clock edge, one frame per selection (control line high).
 struct WireRecorder : BusInterface {

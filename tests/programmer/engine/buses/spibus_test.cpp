@@ -8,16 +8,10 @@
 
 #include "e2appbase.h"
 #include "simrig.h"
+#include "stepclock.h"
 #include "spibus.h"
 
 namespace {
-
-// A virtual clock, so the bit delays cost nothing and can be checked.
-struct StepClock : WaitClock {
-  long long now = 0;
-  long long NowUsec() override { return now; }
-  void DelayUsec(long long us) override { now += us; }
-};
 
 struct ShiftTarget : BusInterface {
   bool outputOnRise = false;  // the falling-edge-sampling kind of chip

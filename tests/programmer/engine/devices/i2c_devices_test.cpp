@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "at17prom.h"
+#include "docfixture.h"
 #include "e2appbase.h"
 #include "e2awinfo.h"
 #include "e24xx.h"
@@ -19,48 +20,10 @@
 
 namespace {
 
-// The engine side of the application, with a hook to raise the abort flag from the progress display.
-class TestApp : public e2AppBase {
- public:
-  std::function<void(TestApp&, int)> onProgress;
-  int events = 0;
-  void SetProgress(int percent) override {
-    e2AppBase::SetProgress(percent);
-    if (onProgress) onProgress(*this, percent);
-  }
-  void CheckEvents() override { events++; }
-};
-
-std::string Key(const char* k, const std::string& v) { return std::string(k) + "=" + v; }
-
-struct DocRig {
+struct DocRig : AdapterDocRig {
   DocRig(HInterfaceType kind, unsigned char polarity, const std::vector<std::string>& extra = {})
-      : ini(Settings(kind, polarity, extra)), rig(KindOf(kind)) {
-    // Inverters in the cable stand for an adapter whose drivers invert; the polarity byte cancels them.
-    rig.cable.inverters = polarity;
-    app = std::make_unique<TestApp>();
-    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
-  }
-  static std::vector<std::string> Settings(HInterfaceType kind, unsigned char pol, std::vector<std::string> extra) {
-    auto inv = [pol](int bit) { return std::string(pol & bit ? "INV" : "TRUE"); };
-    std::vector<std::string> l = {Key("InterfaceType", TypeToInterfName(kind)), "PortNumber=1",
-                                  Key("ClockPolarity", inv(1)), Key("ResetPolarity", inv(2)),
-                                  Key("DInPolarity", inv(4)), Key("DOutPolarity", inv(8)), "I2CBusSpeed=TURBO"};
-    // A key given by the test replaces the default line.
-    for (const std::string& e : extra) {
-      const std::string key = e.substr(0, e.find('=') + 1);
-      l.erase(std::remove_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(key, 0) == 0; }),
-              l.end());
-      l.push_back(e);
-    }
-    return l;
-  }
+      : AdapterDocRig(kind, polarity, nullptr, AdapterSettings(kind, polarity, {"I2CBusSpeed=TURBO"}, extra)) {}
   void Select(int pri, int sub) { doc->SetEEProm(pri, sub); }
-
-  TempSettings ini;
-  SimRig rig;
-  std::unique_ptr<TestApp> app;
-  std::unique_ptr<e2AppWinInfo> doc;
 };
 
 unsigned char Pattern(long a, int seed) { return static_cast<unsigned char>((a * 7 + (a >> 8) * 13 + seed) & 0xFF); }
@@ -142,11 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Chips, I2cMatrix,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(Chips().size())),
                                             ::testing::ValuesIn(kKinds)),
                          [](const ::testing::TestParamInfo<std::tuple<int, HInterfaceType>>& i) {
-                           std::string n = Chips()[static_cast<size_t>(std::get<0>(i.param))].name;
-                           n += std::string("_") + TypeToInterfName(std::get<1>(i.param));
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
+                           return ParamName(Chips()[static_cast<size_t>(std::get<0>(i.param))].name,
+                                            std::get<1>(i.param));
                          });
 
 TEST(I2cDevices, WholeChipReadTakesVirtualNotWallTime) {
@@ -225,7 +185,7 @@ TEST(I2cDevices, AbortDuringReadGivesMinus26AndProgressMovesInSteps) {
   d.rig.AddChip("24C16");
   d.Select(1, 8);
   std::vector<int> shown;
-  d.app->onProgress = [&shown](TestApp& a, int p) {
+  d.app->onProgress = [&shown](ProgressApp& a, int p) {
     shown.push_back(p);
     if (p >= 50) a.SetAbortFlag();
   };

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "docfixture.h"
 #include "e2appbase.h"
 #include "e2awinfo.h"
 #include "imbus.h"
@@ -22,15 +23,6 @@
 #include "sxbus.h"
 
 namespace {
-
-class TestApp : public e2AppBase {
- public:
-  std::function<void(TestApp&, int)> onProgress;
-  void SetProgress(int percent) override {
-    e2AppBase::SetProgress(percent);
-    if (onProgress) onProgress(*this, percent);
-  }
-};
 
 std::string Key(const char* k, const std::string& v) { return std::string(k) + "=" + v; }
 
@@ -48,7 +40,7 @@ const HInterfaceType kKinds[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO};
 
 struct Rig {
   Rig(const Chip& c, HInterfaceType kind = AVRISP_API, unsigned char pol = 0, const std::vector<std::string>& extra = {})
-      : chip(c), ini(Settings(kind, pol, extra)) {
+      : chip(c), ini(AdapterSettings(kind, pol, {"IMBusSpeed=NORMAL", "SDEBusSpeed=NORMAL"}, extra)) {
     if (c.imPart) {
       im = std::make_unique<sim::ImBusChip>(*sim::FindImBusPart(c.imPart));
     } else {
@@ -59,23 +51,9 @@ struct Rig {
     rig->cable.inverters = pol;
     rig->cable.bufferEnable = true;  // the AvrISP cable's buffer drives nothing between operations
     rig->clock.accessCostNs = 1000;  // polling loops take time, as on a real port
-    app = std::make_unique<TestApp>();
+    app = std::make_unique<ProgressApp>();
     doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
     doc->SetEEProm(c.pri, c.sub);
-  }
-  static std::vector<std::string> Settings(HInterfaceType kind, unsigned char pol, const std::vector<std::string>& extra) {
-    auto inv = [pol](int bit) { return std::string(pol & bit ? "INV" : "TRUE"); };
-    std::vector<std::string> l = {Key("InterfaceType", TypeToInterfName(kind)), "PortNumber=1",
-                                  Key("ClockPolarity", inv(1)), Key("ResetPolarity", inv(2)),
-                                  Key("DInPolarity", inv(4)), Key("DOutPolarity", inv(8)),
-                                  "IMBusSpeed=NORMAL", "SDEBusSpeed=NORMAL"};
-    for (const std::string& e : extra) {
-      const std::string key = e.substr(0, e.find('=') + 1);
-      l.erase(std::remove_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(key, 0) == 0; }),
-              l.end());
-      l.push_back(e);
-    }
-    return l;
   }
   sim::AdapterLines* Model() { return im ? static_cast<sim::AdapterLines*>(im.get()) : sde.get(); }
   IMBus& Im() { return *static_cast<IMBus*>(app->GetBusVectorPtr()[BUS_IMBUS]); }
@@ -98,7 +76,7 @@ struct Rig {
   std::unique_ptr<sim::ImBusChip> im;
   std::unique_ptr<sim::Sde2506Chip> sde;
   std::unique_ptr<SimRig> rig;
-  std::unique_ptr<TestApp> app;
+  std::unique_ptr<ProgressApp> app;
   std::unique_ptr<e2AppWinInfo> doc;
 };
 
@@ -111,13 +89,6 @@ void Preload(Rig& r, int seed) {
     const int lo = Pattern(i, seed);
     r.SetCell(i, r.im && r.im->part.dataBits == 16 ? lo | ((lo ^ 0xC3) << 8) : lo);
   }
-}
-
-std::string Name(const Chip& c, HInterfaceType kind) {
-  std::string n = std::string(c.name) + "_" + TypeToInterfName(kind);
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
 }
 
 // ---- every chip through every adapter, straight and inverted ----
@@ -156,7 +127,7 @@ TEST_P(ImSdeMatrix, ReadWriteVerify) {
 
 INSTANTIATE_TEST_SUITE_P(ChipsAndAdapters, ImSdeMatrix, ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 4)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
-                           return Name(kChips[std::get<0>(i.param)], kKinds[std::get<1>(i.param)]);
+                           return ParamName(kChips[std::get<0>(i.param)].name, kKinds[std::get<1>(i.param)]);
                          });
 
 // ---- the bus set-up the device gives each chip, and the transfers at the wire ----
@@ -317,7 +288,7 @@ TEST(ImSdeFailures, AbortAtHalfWayGivesTheExactCountAndMinus26) {
     SCOPED_TRACE(c.name);
     Rig r(c, AVRISP_API);
     Preload(r, 6);
-    r.app->onProgress = [](TestApp& a, int p) {
+    r.app->onProgress = [](ProgressApp& a, int p) {
       if (p >= 50) a.SetAbortFlag();
     };
     BusIO* bus = c.imPart ? static_cast<BusIO*>(&r.Im()) : &r.Sde();
@@ -417,7 +388,7 @@ TEST(ImSde, NormalSpeedKeepsTheBitDelays) {
 
 TEST(SxBus, ReadsZerosAndWaitsPerWord) {
   TempSettings ini({"InterfaceType=AvrISP-API"});
-  TestApp app;
+  ProgressApp app;
   SxBus* sx = static_cast<SxBus*>(app.GetBusVectorPtr()[BUS_SX]);
   ASSERT_NE(sx, nullptr);
   sim::SimClock clock;

@@ -64,13 +64,6 @@ void ExpectClean(const sim::PicSerialChip& c) {
   EXPECT_EQ(c.lostCycles, 0);
 }
 
-std::string ParamName(const char* chip, HInterfaceType kind) {
-  std::string n = std::string(chip) + "_" + TypeToInterfName(kind);
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-}
-
 class Pic16Matrix : public ::testing::TestWithParam<std::tuple<int, HInterfaceType>> {};
 
 TEST_P(Pic16Matrix, ReadWriteVerifyErase) {
@@ -398,7 +391,7 @@ TEST(PicDevices, AbortGivesMinus26AndLeavesVppOff) {
   sim::Pic16Model chip(*sim::FindPic16("PIC16F84A"));
   PicDocRig d(DT006_IO, 0, &chip);
   d.doc->SetEEProm(11, 1);
-  d.app->onProgress = [](PicTestApp& app, int p) {
+  d.app->onProgress = [](ProgressApp& app, int p) {
     if (p >= 50) app.SetAbortFlag();
   };
   EXPECT_EQ(d.doc->Read(ALL_TYPE), -26);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "docfixture.h"
 #include "e2appbase.h"
 #include "e2awinfo.h"
 #include "microwire93c.h"
@@ -18,15 +19,6 @@
 #include "x2444chip.h"
 
 namespace {
-
-class TestApp : public e2AppBase {
- public:
-  std::function<void(TestApp&, int)> onProgress;
-  void SetProgress(int percent) override {
-    e2AppBase::SetProgress(percent);
-    if (onProgress) onProgress(*this, percent);
-  }
-};
 
 // A chip model behind the cable: its pins, the array the programmer's buffer must match, its fault counters.
 struct Chip {
@@ -79,30 +71,12 @@ struct NoChip : sim::AdapterLines {
   bool ClockIn(sim::SimTime) override { return true; }
 };
 
-std::string Key(const char* k, const std::string& v) { return std::string(k) + "=" + v; }
-
-struct DocRig {
+struct DocRig : AdapterDocRig {
   DocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
          const std::vector<std::string>& extra = {})
-      : ini(Settings(kind, polarity, extra)), rig(KindOf(kind), chip) {
-    rig.cable.inverters = polarity;  // an inverting adapter, cancelled by the polarity byte
-    rig.clock.accessCostNs = 1000;   // a port access takes about 1 us on a PC
-    app = std::make_unique<TestApp>();
-    doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
-  }
-  static std::vector<std::string> Settings(HInterfaceType kind, unsigned char pol, std::vector<std::string> extra) {
-    auto inv = [pol](int bit) { return std::string(pol & bit ? "INV" : "TRUE"); };
-    std::vector<std::string> l = {Key("InterfaceType", TypeToInterfName(kind)), "PortNumber=1",
-                                  Key("ClockPolarity", inv(1)), Key("ResetPolarity", inv(2)),
-                                  Key("DInPolarity", inv(4)), Key("DOutPolarity", inv(8)),
-                                  "MicroWireBusSpeed=NORMAL", "SPIBusSpeed=NORMAL"};
-    for (const std::string& e : extra) l.push_back(e);
-    return l;
-  }
-  TempSettings ini;
-  SimRig rig;
-  std::unique_ptr<TestApp> app;
-  std::unique_ptr<e2AppWinInfo> doc;
+      : AdapterDocRig(kind, polarity, chip,
+                      AdapterSettings(kind, polarity, {"MicroWireBusSpeed=NORMAL", "SPIBusSpeed=NORMAL"}, extra),
+                      [](SimRig& r) { r.clock.accessCostNs = 1000; }) {}  // a port access takes about 1 us on a PC
 };
 
 // Differs between the bytes of a word, between neighbouring words and between the halves of every part.
@@ -195,11 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Chips, SerialEepromMatrix,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(Chips().size())),
                                             ::testing::ValuesIn(kAdapters)),
                          [](const ::testing::TestParamInfo<std::tuple<int, HInterfaceType>>& i) {
-                           std::string n = Chips()[static_cast<size_t>(std::get<0>(i.param))].name;
-                           n += std::string("_") + TypeToInterfName(std::get<1>(i.param));
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
+                           return ParamName(Chips()[static_cast<size_t>(std::get<0>(i.param))].name,
+                                            std::get<1>(i.param));
                          });
 
 
@@ -313,7 +284,7 @@ TEST(SerialEepromDevices, AbortAtHalfWay) {
     d.doc->SetEEProm(row.pri, row.sub);
     const long size = d.doc->GetSize();
     std::fill(chip.mem->begin(), chip.mem->end(), 0x00);
-    d.app->onProgress = [](TestApp& a, int p) {
+    d.app->onProgress = [](ProgressApp& a, int p) {
       if (p >= 50) a.SetAbortFlag();
     };
     EXPECT_EQ(d.doc->Read(ALL_TYPE), -26);
