@@ -1,0 +1,100 @@
+// The rig file: what each line builds, checked in the built machine, and the lines it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "rig.h"
+
+namespace {
+
+struct Scratch {
+  Scratch() {
+    char t[] = "/tmp/rigtest-XXXXXX";
+    dir = mkdtemp(t);
+  }
+  ~Scratch() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string dir;
+};
+
+TEST(RigFile, BuildsPortsCablesChipsFaultsAndDumps) {
+  Scratch s;
+  std::ofstream(s.dir + "/init.bin", std::ios::binary) << std::string("\x12\x34\x56", 3);
+  sim::Rig rig;
+  rig.Configure("# a comment line\n"
+                "stem parport /tmp/nowhere/parport\n"
+                "lpt 0 base 0x378 cable avrisp invert clock,datain loop a  # trailing comment\n"
+                "lpt 1 base 278\n"
+                "com 0 base 0x3F8 cable velto nopresence\n"
+                "chip U1 24C02 on lpt0 fill 0x00 load init.bin strict\n"
+                "chip U2 24C16 on com0\n"
+                "fault U1 stuck 0x10 0xA5\n"
+                "fault lpt0 sda-stuck-low\n"
+                "time virtual access-ns 500\n"
+                "violations fatal\n"
+                "dump U1 u1.bin\n"
+                "report report.txt\n",
+                s.dir);
+  EXPECT_EQ(rig.backend.parallelStem, "/tmp/nowhere/parport");
+  EXPECT_EQ(rig.clock.accessCostNs, 500u);
+  EXPECT_TRUE(rig.backend.fatalViolations);
+  EXPECT_TRUE(rig.Wire("lpt0").sdaStuckLow);
+  EXPECT_FALSE(rig.Wire("com0").sdaStuckLow);
+  EXPECT_EQ(rig.reportFile, s.dir + "/report.txt");
+  ASSERT_EQ(rig.Chips().size(), 2u);
+  auto& mem = rig.FindChip("U1")->model->Memory();
+  EXPECT_EQ(mem[0], 0x12);
+  EXPECT_EQ(mem[2], 0x56);
+  EXPECT_EQ(mem[3], 0x00);  // fill, then the image over it
+  EXPECT_EQ(mem[0x10], 0xA5);
+  EXPECT_EQ(rig.FindChip("U1")->model->minHighNs, 4000u);
+  EXPECT_EQ(rig.FindChip("U2")->model->Memory().size(), 2048u);
+  // Both parallel ports answer at their bases, only the ppdev stem given.
+  EXPECT_EQ(rig.backend.ioperm(0x278, 3, 1), 0);
+  EXPECT_EQ(rig.backend.GrantsHeld(), 3);
+  const int fd = rig.backend.open("/tmp/nowhere/parport1", 0, 0);
+  EXPECT_GE(fd, 0);
+  rig.backend.close(fd);
+  EXPECT_LT(rig.backend.open("/dev/parport0", 0, 0), 0);
+
+  ASSERT_TRUE(rig.WriteDumps());
+  std::ifstream d(s.dir + "/u1.bin", std::ios::binary);
+  std::string dumped((std::istreambuf_iterator<char>(d)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dumped, std::string(mem.begin(), mem.end()));
+  std::ostringstream report;
+  rig.Report(report);
+  EXPECT_NE(report.str().find("chip.U1.write_cycles=0\n"), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("grants_held=3\n"), std::string::npos) << report.str();
+}
+
+TEST(RigFile, RefusesWhatItCannotBuild) {
+  const char* bad[] = {
+      "lpt 0 base 0x378 cable serial\n",                         // no such cable
+      "lpt 0 address 0x378\n",                                   // base missing
+      "lpt 0 base 0x378\nchip U1 24C99 on lpt0\n",               // no such part
+      "chip U1 24C02 on lpt3\n",                                 // no such port
+      "lpt 0 base 0x378\nchip U1 24C02 on lpt0\nchip U1 24C02 on lpt0\n",  // one name twice
+      "lpt 0 base 0x378\nchip U1 24C02 on lpt0 load /nonexistent/x.bin\n",
+      "fault U9 stuck 1 2\n",
+      "time sometimes\n",
+      "dump U1 u1.bin\n",  // no such chip
+      "lpt 0 base 0x378 invert clock\n",  // an inverter with no cable
+      "frobnicate\n",
+  };
+  for (const char* text : bad) {
+    sim::Rig rig;
+    EXPECT_THROW(rig.Configure(text), sim::RigError) << text;
+  }
+  sim::Rig rig;
+  try {
+    rig.Configure("\n# fine\nlpt 0 base 0x378\nlpt 1 base zz\n");
+    FAIL();
+  } catch (const sim::RigError& e) {
+    EXPECT_NE(std::string(e.what()).find("rig line 4"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
