@@ -6,10 +6,15 @@
 //   portsim_probe open <path>        open a path as a program would open a port node (0: refused)
 //   portsim_probe hooks <node>       what a started program finds: the hooks, the node, port I/O
 //   portsim_probe spawn <args...>    start this program with <args> as a child and pass on its status
+//   portsim_probe tty <node>         the tty calls a serial adapter makes, on a simulated port with a Velto cable
+//   portsim_probe lock <path>        create a lock file as the serial port code does; unlock <path> removes it
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +94,48 @@ int Hooks(const char* node) {
   return 0;
 }
 
+// Each step prints its name when it fails; the Velto cable loops RTS back to DSR.
+int Tty(const char* node) {
+  if (!dlsym(RTLD_DEFAULT, "lab_portsim_abi")) return 4;
+  const int fd = ::open(node, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  auto fail = [fd](const char* step) {
+    std::printf("failed at %s: %s\n", step, std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return 1;
+  };
+  if (fd < 0) return fail("open");
+  if (isatty(fd) != 1) return fail("isatty");
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return fail("tcgetattr");
+  cfmakeraw(&t);
+  cfsetspeed(&t, B9600);
+  if (tcsetattr(fd, TCSANOW, &t) != 0 || tcflush(fd, TCIOFLUSH) != 0) return fail("tcsetattr");
+  int rts = TIOCM_RTS, bits = 0;
+  if (ioctl(fd, TIOCMBIC, &rts) != 0 || ioctl(fd, TIOCMGET, &bits) != 0 || (bits & TIOCM_DSR)) return fail("rts off");
+  if (ioctl(fd, TIOCMBIS, &rts) != 0 || ioctl(fd, TIOCMGET, &bits) != 0 || !(bits & TIOCM_DSR)) return fail("rts on");
+  if (tcsendbreak(fd, 0) != 0 || ioctl(fd, TIOCSBRK) != 0 || ioctl(fd, TIOCCBRK) != 0) return fail("break");
+  fd_set r;
+  FD_ZERO(&r);
+  FD_SET(fd, &r);
+  timeval tv{0, 100000};
+  if (select(fd + 1, &r, nullptr, nullptr, &tv) != 0) return fail("select");
+  if (dup(fd) != -1 || errno != EPERM) return fail("dup");
+  if (::close(fd) != 0) return fail("close");
+  std::printf("tty ok\n");
+  return 0;
+}
+
+int Lock(const char* path, bool take) {
+  if (!dlsym(RTLD_DEFAULT, "lab_portsim_abi")) return 4;
+  if (!take) return ::unlink(path) == 0 ? 0 : 1;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return 1;
+  const std::string pid = std::to_string(getpid()) + "\n";
+  const bool ok = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+  ::close(fd);
+  return ok ? 0 : 1;
+}
+
 int Spawn(char** args) {
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 2;
@@ -112,5 +159,7 @@ int main(int argc, char** argv) {
   if (cmd == "open") return OpenPath(argv[2]);
   if (cmd == "hooks") return Hooks(argv[2]);
   if (cmd == "spawn") return Spawn(argv + 2);
+  if (cmd == "tty") return Tty(argv[2]);
+  if (cmd == "lock" || cmd == "unlock") return Lock(argv[2], cmd == "lock");
   return Usage();
 }

@@ -57,6 +57,7 @@ struct Bench {
                           "lockdir " + dir + "/lock\n"
                           "lpt 0 base 0x378 cable easyi2c\n"
                           "lpt 1 base 0x278\n"
+                          "com 0 base 0x3F8 cable velto\n"
                           "chip U1 24C16 on lpt0 load start.bin\n"
                           "dump U1 U1.bin\n"
                           "report report.txt\n"
@@ -70,10 +71,10 @@ struct Bench {
   ~Bench() { std::system(("rm -rf '" + dir + "'").c_str()); }
 
   // Runs the probe and returns its exit status; its output lands in `out`.
-  int Run(const std::vector<std::string>& args, bool preload = true) {
+  int Run(const std::vector<std::string>& args, bool preload = true, const std::string& library = PORTSIM_LIBRARY) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LAB_NO_REAL_PORTS=1", "KALMISTO_INI=" + dir + "/e2p.ini",
                                     "PORTSIM_CONFIG=" + dir + "/rig.txt", "HOME=" + dir};
-    if (preload) env.push_back(std::string("LD_PRELOAD=") + PORTSIM_LIBRARY);
+    if (preload) env.push_back("LD_PRELOAD=" + library);
     std::vector<std::string> argv = {PORTSIM_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;
@@ -85,6 +86,7 @@ struct Bench {
     posix_spawn_file_actions_init(&fa);
     const std::string outFile = dir + "/out.txt";
     posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, PORTSIM_PROBE, &fa, nullptr, a.data(), e.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -226,6 +228,37 @@ TEST(Preload, WithoutTheLibraryRealPortsStayRefused) {
   EXPECT_NE(b.out.find("ioperm refused"), std::string::npos) << b.out;
   EXPECT_EQ(b.Run({"read", b.Path("read.bin")}, false), 1) << b.out;
   EXPECT_FALSE(std::ifstream(b.Path("report.txt")).good());
+}
+
+TEST(Preload, SerialPortThroughTheTtyCalls) {
+  Bench b(EASYI2C_API);
+  EXPECT_EQ(b.Run({"tty", b.Path("ttyS0")}), 0) << b.out;
+  b.ExpectClean(false);
+  EXPECT_EQ(b.Report()["dup_refused"], "1");
+  EXPECT_GE(std::stoll(b.Report()["virtual_ns"]), 100000000LL + 250000000LL);  // the select and the break
+  EXPECT_NE(b.Run({"tty", b.Path("ttyS1")}), 0);  // no such port in the rig
+}
+
+// Lock files named in the system's lock folder land in the rig's scratch folder, and go from there.
+TEST(Preload, LockFilesGoToTheScratchFolder) {
+  Bench b(EASYI2C_API);
+  ASSERT_EQ(mkdir(b.Path("lock").c_str(), 0755), 0);
+  const std::string name = "LCK..portsim-test-" + std::to_string(getpid());
+  ASSERT_EQ(b.Run({"lock", "/var/lock/" + name}), 0) << b.out;
+  EXPECT_TRUE(std::ifstream(b.Path("lock/" + name)).good());
+  EXPECT_FALSE(std::ifstream("/var/lock/" + name).good());
+  ASSERT_EQ(b.Run({"unlock", "/var/lock/" + name}), 0) << b.out;
+  EXPECT_FALSE(std::ifstream(b.Path("lock/" + name)).good());
+}
+
+// A simulation library of another build is not used: the engine says so and its real back ends refuse.
+TEST(Preload, LibraryOfAnotherBuildIsRefused) {
+  Bench b(EASYI2C_IO);
+  EXPECT_EQ(b.Run({"read", b.Path("read.bin")}, true, PORTSIM_STALE_LIBRARY), 1) << b.out;
+  EXPECT_NE(b.out.find("another build"), std::string::npos) << b.out;
+  EXPECT_EQ(b.Run({"hooks", "/dev/parport0"}, true, PORTSIM_STALE_LIBRARY), 0);
+  EXPECT_NE(b.out.find("node refused"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("ioperm refused"), std::string::npos) << b.out;
 }
 
 }  // namespace
