@@ -93,7 +93,7 @@ Verdict State::Judge(int dirfd, std::string& path) {
   }
   if (r && (UnderStem(path, r->backend.parallelStem) || UnderStem(path, r->backend.serialStem))) {
     if (Owner()) return Verdict::Simulate;
-    Refused(path + " (started program)");
+    Refused(path);
     return Verdict::Refuse;
   }
   struct stat st{};
@@ -152,11 +152,19 @@ int State::CloseSimulated(int fd) {
   return result;
 }
 
+// Named after the owner, so refusals of an earlier run never mix into this one.
+std::string State::ChildFile() const { return rig->reportFile + ".children." + std::to_string(ownerPid); }
+
 void State::Refused(const std::string& what) {
   std::lock_guard<std::recursive_mutex> g(lock);
   refused.push_back(what);
   Log("refused " + what);
   std::fprintf(stderr, "portsim: refused %s\n", what.c_str());
+  // A started program writes no report of its own; its refusals join the owner's through a side file.
+  if (!Owner() && rig && !rig->reportFile.empty()) {
+    Busy busy;
+    std::ofstream(ChildFile(), std::ios::app) << getpid() << " " << what << "\n";
+  }
 }
 
 void State::Log(const std::string& line) {
@@ -186,6 +194,12 @@ void State::WriteReport() {
       << "dup_refused=" << dupRefused << "\n"
       << "refused=" << refused.size() << "\n";
   for (size_t i = 0; i < refused.size(); i++) out << "refused." << i + 1 << "=" << refused[i] << "\n";
+  std::vector<std::string> children;
+  std::ifstream side(ChildFile());
+  for (std::string line; std::getline(side, line);) children.push_back(line);
+  std::remove(ChildFile().c_str());
+  out << "child_refused=" << children.size() << "\n";
+  for (size_t i = 0; i < children.size(); i++) out << "child_refused." << i + 1 << "=" << children[i] << "\n";
   out.close();
   std::rename((rig->reportFile + ".part").c_str(), rig->reportFile.c_str());
 }

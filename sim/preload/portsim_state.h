@@ -79,6 +79,7 @@ struct State {
 
  private:
   void Build();
+  std::string ChildFile() const;
   bool built = false;
   sim::Rig* rig = nullptr;  // never destroyed: static port objects of the program close late
   static constexpr int kMaxFd = 65536;  // higher descriptors are never simulated, only passed on

@@ -214,8 +214,12 @@ TEST(Preload, StartedProgramStaysInert) {
   // Opened directly, bypassing the engine, the simulated node is refused too (not merely missing).
   ASSERT_EQ(b.Run({"spawn", "open", b.Path("parport0")}), 0) << b.out;
   EXPECT_NE(b.out.find("Permission denied"), std::string::npos) << b.out;
-  // Only the owner writes: one report, of the owner, which touched nothing; the chip is as loaded.
+  // Only the owner writes: one report, of the owner, which touched nothing, listing what the started
+  // program was refused; the chip is as loaded.
   b.ExpectClean(false);
+  auto r = b.Report();
+  EXPECT_EQ(r["child_refused"], "1");
+  EXPECT_NE(r["child_refused.1"].find(" " + b.Path("parport0")), std::string::npos) << r["child_refused.1"];
   EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), Image(2048, 1)));
   EXPECT_EQ(Slurp(b.Path("calls.log")), "");
 }
