@@ -35,17 +35,8 @@ bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006
 
 SimRig::SimRig(sim::AdapterKind kind) : SimRig(kind, nullptr) {}
 
-namespace {
-std::unique_ptr<sim::Rig> TwoPorts() {
-  auto r = std::make_unique<sim::Rig>();
-  r->AddLpt(0, 0x378);
-  r->AddLpt(1, 0x278);
-  return r;
-}
-}  // namespace
-
 SimRig::SimRig(sim::AdapterKind kind, sim::AdapterLines* target)
-    : rig(TwoPorts()),
+    : rig(std::make_unique<sim::Rig>()),
       clock(rig->clock),
       lpt1(rig->AddLpt(0, 0x378)),
       lpt2(rig->AddLpt(1, 0x278)),
