@@ -27,7 +27,11 @@ void AdapterCable::Outputs(std::uint8_t d, std::uint8_t, SimTime t) {
   if (inverters & INV_CONTROL) control = !control;
   lineChanges += (clock != oldClock) + (dataOut != oldData) + (control != oldControl);
   clockPulses += clock && !oldClock;
-  if (target) target->Drive(clock, dataOut, control, t);
+  // The AvrISP cable's buffer is enabled by D2 and D3 low; disabled (between operations, when the supply is
+  // switched off) it drives nothing, and the chip's reset or programming-voltage input falls back to its
+  // inactive level whatever the inverters would make of D7.
+  const bool driven = !bufferEnable || kind != AdapterKind::AvrIsp || !(d & 0x0C);
+  if (target) target->Drive(clock, dataOut, driven && control, t);
 }
 
 std::uint8_t AdapterCable::StatusPins(SimTime t) {

@@ -24,6 +24,8 @@ class AdapterCable : public ParallelCable {
   int inverters = 0;
   bool loopA = false;  // AvrISP: D0 (pin 2) to PAPER OUT (pin 12)
   bool loopB = false;  // AvrISP: D1 (pin 3) to BUSY (pin 11)
+  // AvrISP: model the buffer's enable (D2, D3 low): while disabled the target sees its control line inactive.
+  bool bufferEnable = false;
 
   // The logical levels the adapter put out last (after the cable's inverters).
   bool clock = true, dataOut = true, control = false;

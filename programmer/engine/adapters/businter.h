@@ -44,6 +44,9 @@ class BusInterface {
   virtual void ClearClockData();
   virtual int IsClockDataUP() = 0;
   virtual int IsClockDataDOWN() = 0;
+  // Pause in microseconds between a PIC command and its data word or the next command. The PIC16 serial
+  // programming mode asks for at least 1 us; slow adapters may need more.
+  virtual int GetCmd2CmdDelay() { return 1; }
 
   int GetOpenPort() const { return openPort; }
   bool IsOpen() const { return openPort != 0; }

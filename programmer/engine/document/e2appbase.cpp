@@ -6,12 +6,23 @@
 #include "at250bus.h"
 #include "at250bus2.h"
 #include "at93cbus.h"
+#include "at90sbus.h"
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
+#include "imbus.h"
 #include "ispinterf.h"
 #include "nullinterf.h"
+#include "sdebus.h"
+#include "sxbus.h"
 #include "x2444bus.h"
+#include "pic12bus.h"
+#include "picbus.h"
+#include "picbusnew.h"
+
+namespace {
+constexpr int kBusNotOnAdapter = -9;
+}
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -21,6 +32,12 @@ e2AppBase::e2AppBase()
   busTable[BUS_I2C] = iicBus.get();
   at89sBus = std::make_unique<At89sBus>(busIntp.get());
   busTable[BUS_AT89S] = at89sBus.get();
+  sxBus = std::make_unique<SxBus>(busIntp.get());
+  busTable[BUS_SX] = sxBus.get();
+  sdeBus = std::make_unique<Sde2506Bus>(busIntp.get());
+  busTable[BUS_SDE2506] = sdeBus.get();
+  imBus = std::make_unique<IMBus>(busIntp.get());
+  busTable[BUS_IMBUS] = imBus.get();
   at93cBus = std::make_unique<At93cBus>(busIntp.get());
   busTable[BUS_AT93C] = at93cBus.get();
   at250Bus = std::make_unique<At250Bus>(busIntp.get());
@@ -33,12 +50,34 @@ e2AppBase::e2AppBase()
   s2430Bus = std::make_unique<X2444Bus>(busIntp.get());
   s2430Bus->SetOrganization(8);
   busTable[BUS_S2430] = s2430Bus.get();
+  picBus = std::make_unique<PicBus>(busIntp.get());
+  busTable[BUS_PIC16] = picBus.get();
+  picNewBus = std::make_unique<PicBusNew>(busIntp.get());
+  busTable[BUS_PIC16NEW] = picNewBus.get();
+  pic12Bus = std::make_unique<Pic12Bus>(busIntp.get());
+  busTable[BUS_PIC12] = pic12Bus.get();
+  avrBus = std::make_unique<At90sBus>(busIntp.get());
+  busTable[BUS_AT90S] = avrBus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
-  iicBus.reset();
+  // The buses let go of their lines when they are destroyed: all of them before the interface they drive,
+  // while this object is still the engine context.
+  avrBus.reset();
+  pic12Bus.reset();
+  picNewBus.reset();
+  picBus.reset();
+  s2430Bus.reset();
+  x2444Bus.reset();
+  at250BigBus.reset();
+  at250Bus.reset();
+  at93cBus.reset();
   at89sBus.reset();
+  sxBus.reset();
+  sdeBus.reset();
+  imBus.reset();
+  iicBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);
 }
@@ -69,8 +108,8 @@ void e2AppBase::SetInterfaceType(HInterfaceType type) {
 
 int e2AppBase::OpenBus(BusIO* bus) {
   if (!bus) return E2ERR_OPENFAILED;
-  // The EasyI2C adapter has no control line and one data line for both directions: only I2C runs on it.
-  if ((iType == EASYI2C_API || iType == EASYI2C_IO) && bus != busTable[BUS_I2C]) return -9;
+  // The EasyI2C adapter has no control line and one shared data line: only the I2C bus can run on it.
+  if (bus != busTable[BUS_I2C] && (iType == EASYI2C_API || iType == EASYI2C_IO)) return kBusNotOnAdapter;
   if (awakeBus && awakeBus != bus) SleepBus();
   ClearAbortFlag();
   int r = bus->Open(port);

@@ -16,10 +16,17 @@
 
 class I2CBus;
 class At89sBus;
+class IMBus;
+class Sde2506Bus;
+class SxBus;
 class At93cBus;
 class At250Bus;
 class At250BigBus;
 class X2444Bus;
+class PicBus;
+class PicBusNew;
+class Pic12Bus;
+class At90sBus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -89,11 +96,18 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
   std::unique_ptr<At89sBus> at89sBus;
+  std::unique_ptr<SxBus> sxBus;
+  std::unique_ptr<Sde2506Bus> sdeBus;
+  std::unique_ptr<IMBus> imBus;
   std::unique_ptr<At93cBus> at93cBus;
   std::unique_ptr<At250Bus> at250Bus;
   std::unique_ptr<At250BigBus> at250BigBus;
   std::unique_ptr<X2444Bus> x2444Bus;
   std::unique_ptr<X2444Bus> s2430Bus;
+  std::unique_ptr<PicBus> picBus;
+  std::unique_ptr<PicBusNew> picNewBus;
+  std::unique_ptr<Pic12Bus> pic12Bus;
+  std::unique_ptr<At90sBus> avrBus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

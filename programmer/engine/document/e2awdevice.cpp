@@ -10,14 +10,20 @@
 #include "at25xxx.h"
 #include "at93cxx.h"
 #include "at93cxx8.h"
+#include "at90sxx.h"
 #include "e2401.h"
 #include "e24xx-1.h"
 #include "e24xx-2.h"
 #include "e24xx-5.h"
 #include "e24xx.h"
 #include "e2profil.h"
+#include "nvm3060.h"
+#include "sde2506.h"
 #include "eeptypes.h"
 #include "x2444.h"
+#include "pic125xx.h"
+#include "pic168xx.h"
+#include "pic16xx.h"
 
 namespace {
 
@@ -34,7 +40,8 @@ struct DeviceSlot {
 // In construction order. The second X2444 serves only the S2430.
 const DeviceSlot kDeviceSlots[] = {
     {"E24xx", 0, 1, -1},    {"mE2401", 0, 19, -1},   {"E24xx1", 0, 17, -1},  {"E24xx2", 0, 2, -1},
-    {"E24xx5", 0, 8, -1},   {"At90sxx", 1, 3, -1},   {"At89sxx", 2, 10, -1, ConfigureAt89s}, {"At93cxx", 3, 4, -1},
+    {"E24xx5", 0, 8, -1},   {"At90sxx", 1, 3, -1, ConfigureAt90sxx}, {"At89sxx", 2, 10, -1, ConfigureAt89s},
+    {"At93cxx", 3, 4, -1},
     {"At93cxx8", 3, 13, -1}, {"Pic16xx", 6, 5, -1},  {"Pic168xx", 9, 11, -1}, {"Pic125xx", 11, 14, -1},
     {"At250xx", 4, 6, -1},  {"At25xxx", 5, 9, -1},   {"Sde2506", 8, 7, -1},  {"Nvm3060", 10, 12, -1},
     {"At17xxx", 0, 18, -1}, {"X2444", 12, 16, -1},   {"X2444", 13, 16, 1},
@@ -66,11 +73,17 @@ Device* MakeDevice(int slot)
     case 8: return new E24xx5();
     case 18: return new At17xxx();
     case 10: return new At89sxx();
+    case 7: return new Sde2506();
+    case 12: return new Nvm3060();
     case 4: return new At93cxx();
     case 13: return new At93cxx8();
     case 6: return new At250xx();
     case 9: return new At25xxx();
     case 16: return new X2444();
+    case 5: return new Pic16xx();
+    case 11: return new Pic168xx();
+    case 14: return new Pic125xx();
+    case 3: return new At90sxx();
     default: return nullptr;
     }
 }
