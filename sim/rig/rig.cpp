@@ -1,7 +1,9 @@
 #include "rig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +56,7 @@ AdapterCable& Rig::AddCable(int n, AdapterKind kind, AdapterLines* target) {
   if (it == lpts.end()) throw RigError("cable on lpt" + std::to_string(n) + ", which is not there");
   cables.emplace_back(kind, target ? target : &Wire("lpt" + std::to_string(n)));
   it->second->Connect(&cables.back());
+  cableOf["lpt" + std::to_string(n)] = &cables.back();
   return cables.back();
 }
 
@@ -69,6 +72,7 @@ VeltoCable& Rig::AddVelto(int n, AdapterLines* target) {
   if (it == coms.end()) throw RigError("cable on com" + std::to_string(n) + ", which is not there");
   veltos.emplace_back(target ? target : &Wire("com" + std::to_string(n)));
   it->second->Connect(&veltos.back());
+  veltoOf["com" + std::to_string(n)] = &veltos.back();
   return veltos.back();
 }
 
@@ -90,8 +94,41 @@ Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const s
   auto chip = std::make_unique<Eeprom24>(*spec, pins);
   Eeprom24& ref = *chip;
   Attach(port, std::move(chip));
-  chips.push_back(Chip{name, part, port, &ref, ""});
+  chips.push_back(Chip{name, part, port, &ref, nullptr, {}});
   return ref;
+}
+
+LineChip& Rig::AddLineChip(const std::string& name, const std::string& part, const std::string& port,
+                           const std::map<std::string, long>& options) {
+  auto chip = MakeLineChip(part, options);
+  if (!chip) throw RigError("unknown part " + part);
+  for (const Chip& c : chips)
+    if (c.line && c.port == port) throw RigError(port + " already leads to " + c.name);
+  if (auto it = cableOf.find(port); it != cableOf.end()) it->second->SetTarget(chip->model.get());
+  else if (auto v = veltoOf.find(port); v != veltoOf.end()) v->second->SetTarget(chip->model.get());
+  else throw RigError(part + " needs a cable on " + port);
+  lineChips.push_back(std::move(chip));
+  chips.push_back(Chip{name, part, port, nullptr, lineChips.back().get(), {}});
+  return *lineChips.back();
+}
+
+std::vector<std::uint8_t> Rig::Chip::Read(const std::string& memory) const {
+  if (model) return memory == "memory" ? model->Memory() : std::vector<std::uint8_t>{};
+  auto it = line->read.find(memory);
+  return it == line->read.end() ? std::vector<std::uint8_t>{} : it->second();
+}
+
+bool Rig::Chip::Write(const std::string& memory, const std::vector<std::uint8_t>& bytes) {
+  if (model) {
+    if (memory != "memory") return false;
+    auto& mem = model->Memory();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), mem.size()), mem.begin());
+    return true;
+  }
+  auto it = line->write.find(memory);
+  if (it == line->write.end()) return false;
+  it->second(bytes);
+  return true;
 }
 
 Rig::Chip* Rig::FindChip(const std::string& name) {
@@ -188,35 +225,57 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     if (port.rfind("lpt", 0) == 0 ? !lpts.count(PortNumber(port, "lpt")) : !coms.count(PortNumber(port, "com")))
       throw RigError("chip on " + port + ", which is not there");
     int pins = 0;
-    std::string load;
+    std::vector<std::pair<std::string, std::string>> loads;  // memory ("" main), file
+    std::map<std::string, long> options;
     long fill = -1, stretch = 0;
     bool strict = false;
     for (size_t i = 5; i < w.size(); i++) {
       const bool more = i + 1 < w.size();
       if (w[i] == "pins" && more) pins = static_cast<int>(Number(w[++i], "pins"));
-      else if (w[i] == "load" && more) load = Resolve(baseDir, w[++i]);
+      else if (w[i] == "load" && more) loads.emplace_back("", Resolve(baseDir, w[++i]));
+      else if (w[i].rfind("load-", 0) == 0 && more) {
+        const std::string memory = w[i].substr(5);
+        loads.emplace_back(memory, Resolve(baseDir, w[++i]));
+      }
       else if (w[i] == "fill" && more) fill = Number(w[++i], "fill") & 0xFF;
       else if (w[i] == "stretch-ns" && more) stretch = Number(w[++i], "stretch-ns");
       else if (w[i] == "strict") strict = true;
+      else if ((w[i] == "org" || w[i] == "oscal") && more) {
+        options[w[i]] = Number(w[i + 1], w[i]);
+        i++;
+      }
       else throw RigError("unexpected " + w[i]);
     }
-    Eeprom24& chip = AddChip(w[1], w[2], port, pins);
-    auto& mem = chip.Memory();
-    if (fill >= 0) std::fill(mem.begin(), mem.end(), static_cast<std::uint8_t>(fill));
-    if (!load.empty()) {
-      std::ifstream f(load, std::ios::binary);
-      if (!f) throw RigError("cannot read " + load);
-      f.read(reinterpret_cast<char*>(mem.data()), static_cast<std::streamsize>(mem.size()));
+    Chip* chip = nullptr;
+    if (FindEeprom24(w[2])) {
+      Eeprom24& e = AddChip(w[1], w[2], port, pins);
+      e.stretchNs = static_cast<SimTime>(stretch);
+      if (strict) e.UseStandardModeTiming();
+    } else {
+      AddLineChip(w[1], w[2], port, options);
     }
-    chip.stretchNs = static_cast<SimTime>(stretch);
-    if (strict) chip.UseStandardModeTiming();
+    chip = FindChip(w[1]);
+    if (fill >= 0) {
+      const size_t n = chip->Read(chip->MainMemory()).size();
+      chip->Write(chip->MainMemory(), std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(fill)));
+    }
+    for (const auto& [memory, file] : loads) {
+      std::ifstream f(file, std::ios::binary);
+      if (!f) throw RigError("cannot read " + file);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      // An image laid over the memory as it is: a short file leaves the rest.
+      std::vector<std::uint8_t> now = chip->Read(memory.empty() ? chip->MainMemory() : memory);
+      std::copy_n(bytes.begin(), std::min(bytes.size(), now.size()), now.begin());
+      if (!chip->Write(memory.empty() ? chip->MainMemory() : memory, now))
+        throw RigError(w[2] + " has no memory " + memory);
+    }
   } else if (key == "fault") {
     need(3);
     if (w[1] == "ioperm" && w[2] == "refuse") {
       backend.refuseIoperm = true;
     } else if (Chip* c = FindChip(w[1])) {
       need(5);
-      if (w[2] != "stuck") throw RigError("unknown chip fault " + w[2]);
+      if (w[2] != "stuck" || !c->model) throw RigError("unknown fault " + w[2] + " of " + c->part);
       c->model->Stick(static_cast<int>(Number(w[3], "address")), static_cast<std::uint8_t>(Number(w[4], "value")));
     } else if (w[2] == "sda-stuck-low") {
       Wire(w[1]).sdaStuckLow = true;
@@ -247,7 +306,10 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     need(3);
     Chip* c = FindChip(w[1]);
     if (!c) throw RigError("dump of unknown chip " + w[1]);
-    c->dump = Resolve(baseDir, w[2]);
+    const std::string memory = w.size() > 3 ? w[2] : c->MainMemory();
+    if (c->model ? memory != "memory" : !c->line->read.count(memory))
+      throw RigError(c->part + " has no memory " + memory);
+    c->dumps.emplace_back(memory, Resolve(baseDir, w.size() > 3 ? w[3] : w[2]));
   } else if (key == "report") {
     need(2);
     reportFile = Resolve(baseDir, w[1]);
@@ -262,14 +324,15 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
 bool Rig::WriteDumps() {
   bool ok = true;
   for (const Chip& c : chips) {
-    if (c.dump.empty()) continue;
-    // Written aside and renamed, so a reader never sees half an image.
-    const std::string tmp = c.dump + ".part";
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    const auto& mem = c.model->Memory();
-    f.write(reinterpret_cast<const char*>(mem.data()), static_cast<std::streamsize>(mem.size()));
-    f.close();
-    if (!f || std::rename(tmp.c_str(), c.dump.c_str()) != 0) ok = false;
+    for (const auto& [memory, file] : c.dumps) {
+      // Written aside and renamed, so a reader never sees half an image.
+      const std::string tmp = file + ".part";
+      const std::vector<std::uint8_t> mem = c.Read(memory);
+      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(mem.data()), static_cast<std::streamsize>(mem.size()));
+      f.close();
+      if (!f || std::rename(tmp.c_str(), file.c_str()) != 0) ok = false;
+    }
   }
   return ok;
 }
@@ -285,9 +348,12 @@ void Rig::Report(std::ostream& out) const {
       << "claims_held=" << backend.ClaimsHeld() << "\n"
       << "grants_held=" << backend.GrantsHeld() << "\n";
   for (const Chip& c : chips) {
-    out << "chip." << c.name << ".part=" << c.part << "\n"
-        << "chip." << c.name << ".write_cycles=" << c.model->WriteCycles() << "\n"
-        << "chip." << c.name << ".timing_violations=" << c.model->timingViolations << "\n";
+    out << "chip." << c.name << ".part=" << c.part << "\n";
+    if (c.model)
+      out << "chip." << c.name << ".write_cycles=" << c.model->WriteCycles() << "\n"
+          << "chip." << c.name << ".timing_violations=" << c.model->timingViolations << "\n";
+    else
+      out << "chip." << c.name << ".violations=" << c.line->violations() << "\n";
   }
 }
 

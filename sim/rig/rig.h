@@ -16,6 +16,7 @@
 #include "adaptercable.h"
 #include "eeprom24.h"
 #include "i2cwire.h"
+#include "linechips.h"
 #include "parallelport.h"
 #include "serialport.h"
 #include "simbackend.h"
@@ -39,11 +40,15 @@ class Rig {
   //   stem parport <path stem>            stem serial <path stem>          lockdir <folder>
   //   lpt <n> base <hex> [cable avrisp|dt006|easyi2c] [invert clock,dataout,control,datain] [loop a] [loop b]
   //   com <n> base <hex> [cable velto] [nopresence]
-  //   chip <name> <part> on lpt<n>|com<n> [pins <n>] [fill <byte>] [load <file>] [stretch-ns <ns>] [strict]
+  //   chip <name> <part> on lpt<n>|com<n> [pins <n>] [fill <byte>] [load <file>] [load-<memory> <file>]
+  //        [stretch-ns <ns>] [strict] [org 8|16] [oscal <word>]
+  //     An I2C part (24C02, ...) joins the port's I2C wire; any other (ATmega128, 93C46, PIC16F84A, ...; see
+  //     linechips.cpp) takes the port's cable for itself. `load` fills the main memory, `load-eeprom` etc.
+  //     the others; `fill` the main memory before.
   //   fault lpt<n> sda-stuck-low|scl-stuck-low|refuse-claim     fault ioperm refuse
-  //   fault <chip> stuck <address> <value>
+  //   fault <chip> stuck <address> <value>                        (I2C parts)
   //   time virtual [access-ns <ns>] | time real                  violations fatal|count
-  //   dump <chip> <file>     report <file>     log <file>
+  //   dump <chip> [<memory>] <file>     report <file>     log <file>
   // Relative file names are taken from `baseDir`. Throws RigError.
   void Configure(const std::string& text, const std::string& baseDir = ".");
   void ConfigureFile(const std::string& path);
@@ -58,11 +63,18 @@ class Rig {
   Eeprom24& AddChip(const std::string& name, const std::string& part, const std::string& port, int pins = 0);
   // Keeps a chip model built elsewhere on a port's wire.
   I2cDevice& Attach(const std::string& port, std::unique_ptr<I2cDevice> chip);
+  // A chip of another bus on the port's cable, in place of the wire.
+  LineChip& AddLineChip(const std::string& name, const std::string& part, const std::string& port,
+                        const std::map<std::string, long>& options = {});
 
   struct Chip {
     std::string name, part, port;
-    Eeprom24* model = nullptr;
-    std::string dump;  // file written by WriteDumps (empty: none)
+    Eeprom24* model = nullptr;  // an I2C part
+    LineChip* line = nullptr;   // a part on the cable's lines
+    std::vector<std::pair<std::string, std::string>> dumps;  // memory, file written by WriteDumps
+    std::vector<std::uint8_t> Read(const std::string& memory) const;
+    bool Write(const std::string& memory, const std::vector<std::uint8_t>& bytes);
+    std::string MainMemory() const { return line ? line->order.front() : "memory"; }
   };
   const std::vector<Chip>& Chips() const { return chips; }
   Chip* FindChip(const std::string& name);
@@ -86,8 +98,11 @@ class Rig {
   std::map<int, std::unique_ptr<ParallelPort>> lpts;
   std::map<int, std::unique_ptr<SerialPort>> coms;
   std::map<std::string, std::unique_ptr<I2cWire>> wires;
+  std::map<std::string, AdapterCable*> cableOf;  // "lpt0" -> its cable
+  std::map<std::string, VeltoCable*> veltoOf;
   std::deque<AdapterCable> cables;
   std::deque<VeltoCable> veltos;
+  std::vector<std::unique_ptr<LineChip>> lineChips;
   std::vector<std::unique_ptr<I2cDevice>> devices;
   std::vector<Chip> chips;
 };

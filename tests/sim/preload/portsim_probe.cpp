@@ -1,8 +1,8 @@
 // A small program on the programmer's engine, run under the preloaded port simulation by the tests: it opens
 // the adapter through the engine's own port code exactly as the programmer does, with the settings file
 // named in KALMISTO_INI.
-//   portsim_probe read <file>        read the 24C16 into <file>
-//   portsim_probe write <file>       write <file> to the 24C16 and verify it
+//   portsim_probe read <type> <file>   read the chip of that catalogue name ("2416") into <file>
+//   portsim_probe write <type> <file>  write <file> to it and verify it
 //   portsim_probe open <path>        open a path as a program would open a port node (0: refused)
 //   portsim_probe hooks <node>       what a started program finds: the hooks, the node, port I/O
 //   portsim_probe spawn <args...>    start this program with <args> as a child and pass on its status
@@ -27,6 +27,7 @@
 
 #include "e2appbase.h"
 #include "e2awinfo.h"
+#include "eeptypes.h"
 #include "portaccess.h"
 
 extern char** environ;
@@ -38,10 +39,21 @@ int Usage() {
   return 2;
 }
 
-int ReadChip(const char* file) {
+// Selects a type by its catalogue name, as the device menu does.
+bool Select(e2AppWinInfo& doc, const char* type) {
+  const long t = GetEEPTypeFromString(type);
+  if (t <= 0) {
+    std::fprintf(stderr, "no type %s\n", type);
+    return false;
+  }
+  doc.SetEEProm(GetE2PPriType(t), GetE2PSubType(t));
+  return true;
+}
+
+int ReadChip(const char* type, const char* file) {
   e2AppBase app;
   e2AppWinInfo doc(nullptr, nullptr, app.GetBusVectorPtr(), &app);
-  doc.SetEEProm(1, 8);  // 24C16
+  if (!Select(doc, type)) return 2;
   const int r = doc.Read();
   std::printf("read %d\n", r);
   if (r <= 0) return 1;
@@ -50,12 +62,12 @@ int ReadChip(const char* file) {
   return 0;
 }
 
-int WriteChip(const char* file) {
+int WriteChip(const char* type, const char* file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   e2AppBase app;
   e2AppWinInfo doc(nullptr, nullptr, app.GetBusVectorPtr(), &app);
-  doc.SetEEProm(1, 8);
+  if (!Select(doc, type)) return 2;
   if (static_cast<long>(image.size()) != doc.GetSize()) {
     std::fprintf(stderr, "image of %zu bytes, chip of %ld\n", image.size(), doc.GetSize());
     return 2;
@@ -154,8 +166,8 @@ int Spawn(char** args) {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string cmd = argv[1];
-  if (cmd == "read") return ReadChip(argv[2]);
-  if (cmd == "write") return WriteChip(argv[2]);
+  if (cmd == "read" && argc > 3) return ReadChip(argv[2], argv[3]);
+  if (cmd == "write" && argc > 3) return WriteChip(argv[2], argv[3]);
   if (cmd == "open") return OpenPath(argv[2]);
   if (cmd == "hooks") return Hooks(argv[2]);
   if (cmd == "spawn") return Spawn(argv + 2);

@@ -48,17 +48,17 @@ std::string Image(size_t n, int seed) {
 // A scratch folder with a rig file and a settings file that match: the port nodes under scratch stems
 // (no such nodes exist anywhere), a 24C16 on EasyI2C at LPT1.
 struct Bench {
-  explicit Bench(HInterfaceType kind, const std::string& extraRig = "") {
+  static constexpr const char* kI2c = "lpt 0 base 0x378 cable easyi2c\nchip U1 24C16 on lpt0 load start.bin\n";
+  explicit Bench(HInterfaceType kind, const std::string& extraRig = "", const std::string& lpt0 = kI2c) {
     char tmpl[] = "/tmp/portsim-XXXXXX";
     dir = mkdtemp(tmpl);
     Put(dir + "/start.bin", Image(2048, 1));
     Put(dir + "/rig.txt", "stem parport " + dir + "/parport\n"
                           "stem serial " + dir + "/ttyS\n"
                           "lockdir " + dir + "/lock\n"
-                          "lpt 0 base 0x378 cable easyi2c\n"
                           "lpt 1 base 0x278\n"
-                          "com 0 base 0x3F8 cable velto\n"
-                          "chip U1 24C16 on lpt0 load start.bin\n"
+                          "com 0 base 0x3F8 cable velto\n" +
+                          lpt0 +
                           "dump U1 U1.bin\n"
                           "report report.txt\n"
                           "log calls.log\n"
@@ -133,7 +133,7 @@ TEST_P(PreloadedRun, ReadsAndWritesThe24C16) {
   const bool direct = GetParam() == EASYI2C_IO;
   {
     Bench b(GetParam());
-    ASSERT_EQ(b.Run({"read", b.Path("read.bin")}), 0) << b.out;
+    ASSERT_EQ(b.Run({"read", "2416", b.Path("read.bin")}), 0) << b.out;
     EXPECT_TRUE(Same(Slurp(b.Path("read.bin")), Image(2048, 1)));
     EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), Image(2048, 1)));  // the dump at exit holds the untouched chip
     b.ExpectClean();
@@ -148,7 +148,7 @@ TEST_P(PreloadedRun, ReadsAndWritesThe24C16) {
   {
     Bench b(GetParam());
     Put(b.Path("new.bin"), Image(2048, 2));
-    ASSERT_EQ(b.Run({"write", b.Path("new.bin")}), 0) << b.out;
+    ASSERT_EQ(b.Run({"write", "2416", b.Path("new.bin")}), 0) << b.out;
     EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), Image(2048, 2)));
     b.ExpectClean();
     EXPECT_GE(std::stol(b.Report()["chip.U1.write_cycles"]), 2048 / 16);  // at least one per 16-byte page
@@ -165,6 +165,16 @@ INSTANTIATE_TEST_SUITE_P(EasyI2C, PreloadedRun, ::testing::Values(EASYI2C_API, E
                            return std::string(i.param == EASYI2C_API ? "Driver" : "DirectIo");
                          });
 
+// A chip of another bus takes the cable for itself: an SPI EEPROM on the AvrISP adapter, through the driver.
+TEST(Preload, ChipOnTheCableLines) {
+  Bench b(AVRISP_API, "", "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0 load start.bin\n");
+  Put(b.Path("new.bin"), Image(1024, 3));
+  ASSERT_EQ(b.Run({"write", "25080", b.Path("new.bin")}), 0) << b.out;
+  EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), Image(1024, 3)));
+  b.ExpectClean();
+  EXPECT_EQ(b.Report()["chip.U1.violations"], "0");
+}
+
 TEST(Preload, FaultsMakeTheRunFail) {
   struct Case {
     const char* fault;
@@ -175,7 +185,7 @@ TEST(Preload, FaultsMakeTheRunFail) {
     SCOPED_TRACE(c.fault);
     Bench b(EASYI2C_API, c.fault);
     Put(b.Path("new.bin"), Image(2048, 2));
-    EXPECT_NE(b.Run({c.cmd, b.Path(std::string(c.cmd) == "write" ? "new.bin" : "read.bin")}), 0) << b.out;
+    EXPECT_NE(b.Run({c.cmd, "2416", b.Path(std::string(c.cmd) == "write" ? "new.bin" : "read.bin")}), 0) << b.out;
     auto r = b.Report();
     EXPECT_EQ(r["fds_open"], "0");
     EXPECT_EQ(r["claims_held"], "0");
@@ -183,7 +193,7 @@ TEST(Preload, FaultsMakeTheRunFail) {
   // The stuck cell kept its value while the rest was written.
   Bench b(EASYI2C_API, "fault U1 stuck 0x40 0x00\n");
   Put(b.Path("new.bin"), Image(2048, 2));
-  b.Run({"write", b.Path("new.bin")});
+  b.Run({"write", "2416", b.Path("new.bin")});
   std::string want = Image(2048, 2);
   want[0x40] = 0;
   EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), want));
@@ -230,7 +240,7 @@ TEST(Preload, WithoutTheLibraryRealPortsStayRefused) {
   EXPECT_NE(b.out.find("library absent"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("node refused"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("ioperm refused"), std::string::npos) << b.out;
-  EXPECT_EQ(b.Run({"read", b.Path("read.bin")}, false), 1) << b.out;
+  EXPECT_EQ(b.Run({"read", "2416", b.Path("read.bin")}, false), 1) << b.out;
   EXPECT_FALSE(std::ifstream(b.Path("report.txt")).good());
 }
 
@@ -258,7 +268,7 @@ TEST(Preload, LockFilesGoToTheScratchFolder) {
 // A simulation library of another build is not used: the engine says so and its real back ends refuse.
 TEST(Preload, LibraryOfAnotherBuildIsRefused) {
   Bench b(EASYI2C_IO);
-  EXPECT_EQ(b.Run({"read", b.Path("read.bin")}, true, PORTSIM_STALE_LIBRARY), 1) << b.out;
+  EXPECT_EQ(b.Run({"read", "2416", b.Path("read.bin")}, true, PORTSIM_STALE_LIBRARY), 1) << b.out;
   EXPECT_NE(b.out.find("another build"), std::string::npos) << b.out;
   EXPECT_EQ(b.Run({"hooks", "/dev/parport0"}, true, PORTSIM_STALE_LIBRARY), 0);
   EXPECT_NE(b.out.find("node refused"), std::string::npos) << b.out;

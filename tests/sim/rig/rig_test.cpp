@@ -70,6 +70,48 @@ TEST(RigFile, BuildsPortsCablesChipsFaultsAndDumps) {
   EXPECT_NE(report.str().find("grants_held=3\n"), std::string::npos) << report.str();
 }
 
+// Every family on the cable's lines: the image files land in the named memories and the dumps give them back.
+TEST(RigFile, ChipsOnTheCableLinesLoadAndDump) {
+  struct Case {
+    const char* part;
+    const char* options;
+    const char* main;
+    const char* second;  // "" when the part has one memory
+  };
+  const Case cases[] = {
+      {"ATmega128", "", "flash", "eeprom"}, {"AT89S8252", "", "flash", "eeprom"}, {"93C46", " org 8", "memory", ""},
+      {"25080", "", "memory", ""},          {"X2444", "", "eeprom", "ram"},        {"PIC16F84A", "", "program", "data"},
+      {"PIC12C508", " oscal 0xC10", "program", ""}, {"SDE2506", "", "memory", ""}, {"NVM3060", "", "memory", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    Scratch s;
+    std::ofstream(s.dir + "/a.bin", std::ios::binary) << std::string("\x12\x34", 2);
+    std::ofstream(s.dir + "/b.bin", std::ios::binary) << std::string("\x56\x78", 2);
+    std::string text = std::string("lpt 0 base 0x378 cable dt006\nchip U1 ") + c.part + " on lpt0" + c.options +
+                       " load a.bin" +
+                       (*c.second ? std::string(" load-") + c.second + " b.bin" : "") + "\ndump U1 main.bin\n";
+    if (*c.second) text += std::string("dump U1 ") + c.second + " second.bin\n";
+    sim::Rig rig;
+    ASSERT_NO_THROW(rig.Configure(text, s.dir));
+    sim::Rig::Chip* chip = rig.FindChip("U1");
+    ASSERT_TRUE(chip && chip->line);
+    EXPECT_EQ(chip->MainMemory(), c.main);
+    ASSERT_TRUE(rig.WriteDumps());
+    auto slurp = [&](const std::string& f) {
+      std::ifstream in(s.dir + "/" + f, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string main = slurp("main.bin");
+    EXPECT_GE(main.size(), 16u);
+    EXPECT_EQ(main.substr(0, 2), std::string("\x12\x34", 2));
+    if (*c.second) {
+      EXPECT_EQ(slurp("second.bin").substr(0, 2), std::string("\x56\x78", 2));
+    }
+    EXPECT_EQ(chip->line->violations(), 0);
+  }
+}
+
 TEST(RigFile, RefusesWhatItCannotBuild) {
   const char* bad[] = {
       "lpt 0 base 0x378 cable serial\n",                         // no such cable
@@ -82,6 +124,10 @@ TEST(RigFile, RefusesWhatItCannotBuild) {
       "time sometimes\n",
       "dump U1 u1.bin\n",  // no such chip
       "lpt 0 base 0x378 invert clock\n",  // an inverter with no cable
+      "lpt 0 base 0x378\nchip U1 25080 on lpt0\n",  // a chip on the lines needs a cable
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\nchip U2 93C46 on lpt0\n",  // one cable, one chip
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\nfault U1 stuck 1 2\n",
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\ndump U1 eeprom x.bin\n",  // no such memory
       "frobnicate\n",
   };
   for (const char* text : bad) {
