@@ -179,11 +179,14 @@ TEST(Preload, FaultsMakeTheRunFail) {
   struct Case {
     const char* fault;
     const char* cmd;
+    HInterfaceType kind;
   };
-  for (const Case& c : {Case{"fault U1 stuck 0x40 0x00\n", "write"}, Case{"fault lpt0 sda-stuck-low\n", "read"},
-                        Case{"fault lpt0 refuse-claim\n", "read"}}) {
+  for (const Case& c : {Case{"fault U1 stuck 0x40 0x00\n", "write", EASYI2C_API},
+                        Case{"fault lpt0 sda-stuck-low\n", "read", EASYI2C_API},
+                        Case{"fault lpt0 refuse-claim\n", "read", EASYI2C_API},
+                        Case{"fault ioperm refuse\n", "read", EASYI2C_IO}}) {
     SCOPED_TRACE(c.fault);
-    Bench b(EASYI2C_API, c.fault);
+    Bench b(c.kind, c.fault);
     Put(b.Path("new.bin"), Image(2048, 2));
     EXPECT_NE(b.Run({c.cmd, "2416", b.Path(std::string(c.cmd) == "write" ? "new.bin" : "read.bin")}), 0) << b.out;
     auto r = b.Report();
@@ -197,6 +200,19 @@ TEST(Preload, FaultsMakeTheRunFail) {
   std::string want = Image(2048, 2);
   want[0x40] = 0;
   EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), want));
+}
+
+// "time real": the engine keeps its own clock and the models follow the monotonic clock.
+TEST(Preload, RealTimeMode) {
+  Bench b(EASYI2C_IO, "time real\n");
+  ASSERT_EQ(b.Run({"read", "2416", b.Path("read.bin")}), 0) << b.out;
+  EXPECT_TRUE(Same(Slurp(b.Path("read.bin")), Image(2048, 1)));
+  auto r = b.Report();
+  EXPECT_EQ(r["time"], "real");
+  EXPECT_EQ(r["clock_hook"], "no");
+  EXPECT_EQ(r["portio_hook"], "yes");
+  EXPECT_GE(std::stoll(r["virtual_ns"]), 200000000LL);  // the power-up wait, spent for real
+  EXPECT_EQ(r["violations"], "0");
 }
 
 TEST(Preload, RealDevicesAreRefusedAndReported) {

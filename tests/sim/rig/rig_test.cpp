@@ -1,6 +1,7 @@
 // The rig file: what each line builds, checked in the built machine, and the lines it refuses.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,16 @@ TEST(RigFile, ChipsOnTheCableLinesLoadAndDump) {
     }
     EXPECT_EQ(chip->line->violations(), 0);
   }
+}
+
+// As the processor does: an access without a grant ends the program, when the rig says so.
+TEST(RigFileDeathTest, FatalViolations) {
+  sim::Rig rig;
+  rig.Configure("lpt 0 base 0x378\nviolations fatal\n");
+  EXPECT_EXIT(rig.backend.inb(0x378), ::testing::KilledBySignal(SIGSEGV), "");
+  rig.backend.ioperm(0x378, 3, 1);
+  rig.backend.inb(0x378);
+  EXPECT_EQ(rig.backend.violations, 0);
 }
 
 TEST(RigFile, RefusesWhatItCannotBuild) {
