@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/io.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -103,6 +104,12 @@ int Hooks(const char* node) {
   std::printf("node %s\n", fd >= 0 ? "opened" : "refused");
   if (fd >= 0) hw::sys().close(fd);
   std::printf("ioperm %s\n", hw::portio().ioperm(0x378, 3, 1) == 0 ? "granted" : "refused");
+  // The system call itself, bypassing the engine: only where the simulation's wrapper answers it, never the
+  // kernel.
+  Dl_info where{};
+  void* call = dlsym(RTLD_DEFAULT, "ioperm");
+  if (call && dladdr(call, &where) && where.dli_fname && std::strstr(where.dli_fname, "libportsim"))
+    std::printf("raw ioperm %s\n", ::ioperm(0x378, 3, 1) == 0 ? "granted" : "refused");
   return 0;
 }
 

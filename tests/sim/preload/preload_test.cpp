@@ -217,6 +217,12 @@ TEST(Preload, RealTimeMode) {
 
 TEST(Preload, RealDevicesAreRefusedAndReported) {
   Bench b(EASYI2C_API);
+  // The owner's own system calls for port privileges are refused too, and counted; the engine's go to the rig.
+  ASSERT_EQ(b.Run({"hooks", b.Path("parport0")}), 0);
+  EXPECT_NE(b.out.find("ioperm granted"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("raw ioperm refused"), std::string::npos) << b.out;
+  EXPECT_EQ(b.Report()["ioperm_refused"], "1");
+  EXPECT_EQ(b.Report()["grants_held"], "3");  // the probe never gives its grant back: the report shows it
   // A real serial port, also behind a link of our own; the allow-listed nodes still open.
   ASSERT_EQ(symlink("/dev/ttyS0", b.Path("link").c_str()), 0);
   EXPECT_EQ(b.Run({"open", "/dev/ttyS0"}), 0) << b.out;
@@ -237,6 +243,7 @@ TEST(Preload, StartedProgramStaysInert) {
   EXPECT_NE(b.out.find("active no"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("node refused"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("ioperm refused"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("raw ioperm refused"), std::string::npos) << b.out;
   // Opened directly, bypassing the engine, the simulated node is refused too (not merely missing).
   ASSERT_EQ(b.Run({"spawn", "open", b.Path("parport0")}), 0) << b.out;
   EXPECT_NE(b.out.find("Permission denied"), std::string::npos) << b.out;
