@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -163,6 +164,12 @@ PORTSIM_EXPORT int isatty(int fd) {
   if (Backend().IsSerial(S().SimFd(fd))) return 1;
   errno = ENOTTY;
   return 0;
+}
+
+PORTSIM_EXPORT int flock(int fd, int operation) {
+  PORTSIM_REAL(flock);
+  if (!S().IsSimulated(fd)) return real_flock(fd, operation);
+  return S().Flock(fd, operation);
 }
 
 // A copy of a simulated descriptor would outlive its close in the back end, and a copy onto one would drop

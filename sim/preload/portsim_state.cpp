@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -132,6 +133,7 @@ int State::OpenSimulated(const std::string& path, int flags, mode_t mode) {
     return -1;
   }
   simFds[fd] = sfd;
+  nodeOf[fd] = path;
   Log("open " + path + " fd " + std::to_string(fd));
   return fd;
 }
@@ -145,6 +147,8 @@ int State::CloseSimulated(int fd) {
   const int sfd = simFds[fd].exchange(-1);
   sim::Rig* r = World();
   const int result = r->backend.close(sfd);
+  Flock(fd, LOCK_UN);  // closing the last descriptor drops its lock, as the kernel does
+  nodeOf.erase(fd);
   ::close(fd);
   Log("close fd " + std::to_string(fd));
   Busy busy;
@@ -154,6 +158,35 @@ int State::CloseSimulated(int fd) {
 
 // Named after the owner, so refusals of an earlier run never mix into this one.
 std::string State::ChildFile() const { return rig->reportFile + ".children." + std::to_string(ownerPid); }
+
+int State::Flock(int fd, int operation) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  auto node = nodeOf.find(fd);
+  if (node == nodeOf.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  std::set<int>& holders = locks[node->second];
+  const int op = operation & ~LOCK_NB;
+  if (op == LOCK_UN) {
+    holders.erase(fd);
+    return 0;
+  }
+  if (op != LOCK_SH && op != LOCK_EX) {
+    errno = EINVAL;
+    return -1;
+  }
+  const bool others = holders.size() > (holders.count(fd) ? 1u : 0u);
+  if (others && (op == LOCK_EX || exclusive[node->second])) {
+    // Waiting would never end in a simulation nobody else drives: a blocking request fails like a
+    // non-blocking one.
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  holders.insert(fd);
+  exclusive[node->second] = op == LOCK_EX;
+  return 0;
+}
 
 void State::Refused(const std::string& what) {
   std::lock_guard<std::recursive_mutex> g(lock);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <map>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,9 @@ struct State {
   bool IsSimulated(int fd) const;
   int SimFd(int fd) const;  // the back end's number for a program descriptor
   int CloseSimulated(int fd);
+  // Advisory locks on simulated nodes, per node as the kernel keeps them per file (each open of a node gets
+  // a memory file of its own, whose locks would never meet).
+  int Flock(int fd, int operation);
 
   void Refused(const std::string& what);
   void Log(const std::string& line);
@@ -81,6 +85,9 @@ struct State {
   void Build();
   std::string ChildFile() const;
   bool built = false;
+  std::map<int, std::string> nodeOf;           // program descriptor -> node path
+  std::map<std::string, std::set<int>> locks;  // node path -> descriptors holding a lock
+  std::map<std::string, bool> exclusive;       // node path -> the lock held is exclusive
   sim::Rig* rig = nullptr;  // never destroyed: static port objects of the program close late
   static constexpr int kMaxFd = 65536;  // higher descriptors are never simulated, only passed on
   std::unique_ptr<std::atomic<int>[]> simFds{new std::atomic<int>[kMaxFd]};  // program fd -> back end's, -1 none

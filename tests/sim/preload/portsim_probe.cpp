@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/io.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -139,6 +140,12 @@ int Tty(const char* node) {
   timeval tv{0, 100000};
   if (select(fd + 1, &r, nullptr, nullptr, &tv) != 0) return fail("select");
   if (dup(fd) != -1 || errno != EPERM) return fail("dup");
+  // Exclusive use as the serial port code takes it: a second open of the node finds the lock held.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("flock");
+  const int second = ::open(node, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const bool refused = second >= 0 && flock(second, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (second >= 0) ::close(second);
+  if (!refused) return fail("second flock");
   if (::close(fd) != 0) return fail("close");
   std::printf("tty ok\n");
   return 0;
