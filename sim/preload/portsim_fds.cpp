@@ -99,7 +99,8 @@ PORTSIM_EXPORT ssize_t write(int fd, const void* buf, size_t n) {
   return Backend().write(S().SimFd(fd), buf, n);
 }
 
-// A wait on a simulated port lasts its time-out in virtual time; nothing ever arrives.
+// A wait on a simulated port lasts its time-out in virtual time; nothing ever arrives. The programmer never
+// waits on a port and other descriptors at once, so when they are mixed the simulated ones decide.
 PORTSIM_EXPORT int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) {
   PORTSIM_REAL(select);
   if (!AnySimulated(nfds, r, w, e)) return real_select(nfds, r, w, e, timeout);
