@@ -70,9 +70,9 @@ void CFlashmem::readFromIHEX(char* filename, Communicate* window) {
   }
   std::fclose(file);
   // A bad line must not pass for the end of the file: the image would be cut short unnoticed.
-  if (n == kHexMalformed || n == kHexChecksum) {
-    window->AppendLog(std::string(n == kHexMalformed ? text::kBadRecord : text::kBadChecksum) +
-                      std::to_string(lineno) + text::kOfFile + filename + text::kBangEnd);
+  if (n == kHexMalformed || n == kHexChecksum || n == kHexBeyond64K) {
+    const char* what = n == kHexMalformed ? text::kBadRecord : n == kHexChecksum ? text::kBadChecksum : text::kBeyond64K;
+    window->AppendLog(std::string(what) + std::to_string(lineno) + text::kOfFile + filename + text::kBangEnd);
     error = 1;
   }
 }
@@ -94,6 +94,9 @@ int sscanhex(unsigned char* text, unsigned int* result, int digits) {
 }
 
 namespace {
+
+constexpr unsigned int kExtendedSegment = 0x02;
+constexpr unsigned int kExtendedLinear = 0x04;
 
 bool IsBlank(const char* line) {
   for (; *line; ++line)
@@ -127,6 +130,11 @@ int readhex(FILE* file, unsigned int* address, unsigned char* data, unsigned int
     sum += value;
   }
   if (sum & 0xFF) return kHexChecksum;
+  // The board takes 16-bit page addresses: data above 64 KB would land on the lowest pages and overwrite
+  // the application's start, so an extended segment or linear base other than 0 refuses the file.
+  if (type == kExtendedSegment || type == kExtendedLinear)
+    for (unsigned int i = 0; i < count; ++i)
+      if (data[i] != 0) return kHexBeyond64K;
   if (type != 0 || count == 0) return 0;
   return static_cast<int>(count);
 }

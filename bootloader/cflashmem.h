@@ -20,7 +20,8 @@ class CFlashmem {
   void insertData(unsigned int address, unsigned char byte);
   void display(Communicate* window) const;
   // Reads a file into the list (adding to pages already there). A file that cannot be opened,
-  // a malformed record or a wrong checksum sets the error flag and is reported in the log.
+  // a malformed record, a wrong checksum or an address above 64 KB (an extended segment or linear
+  // base other than 0) sets the error flag and is reported in the log.
   void readFromIHEX(char* filename, Communicate* window);
 
   unsigned int getPagecount() const { return pagecount; }
@@ -40,9 +41,11 @@ class CFlashmem {
 int sscanhex(unsigned char* text, unsigned int* result, int digits);
 
 // Results of readhex besides a byte count.
-enum : int { kHexEnd = -1, kHexMalformed = -2, kHexChecksum = -3 };
+enum : int { kHexEnd = -1, kHexMalformed = -2, kHexChecksum = -3, kHexBeyond64K = -4 };
 
 // Reads one record. Blank lines are passed over. Returns the number of data bytes of a data
-// record (stored in data, at least 255 bytes), 0 for a record without data, kHexEnd at the end
-// of the file, kHexMalformed or kHexChecksum for a bad line. lineno, if given, counts lines read.
+// record (stored in data, at least 255 bytes), 0 for a record without data (an extended address
+// record with base 0 among them), kHexEnd at the end of the file, kHexMalformed or kHexChecksum for
+// a bad line, kHexBeyond64K for an extended segment or linear address record with a base other
+// than 0. lineno, if given, counts lines read.
 int readhex(FILE* file, unsigned int* address, unsigned char* data, unsigned int* lineno = nullptr);

@@ -7,7 +7,8 @@
 struct PagewrightSettings {
   std::string vendorId = "16C0";   // initial text of the vendor-ID field (hex digits)
   std::string productId = "05DC";  // initial text of the product-ID field
-  std::string manufacturer = "www.fischl.de";  // expectedManufacturer, compared in full
+  // expectedManufacturer, compared in full: set it to the string the board's firmware reports.
+  std::string manufacturer = "Bootloader";
 
   static const PagewrightSettings& Get();
   static PagewrightSettings FromEnvironment();

@@ -10,6 +10,7 @@ constexpr const char* kCannotOpen2 = " kann nicht ge\xf6" "ffnet werden !\n\n";
 constexpr const char* kPageAddress = "Adresse der Seite: ";
 constexpr const char* kBadRecord = "Fehler: Ung\xfcltiger Datensatz in Zeile ";
 constexpr const char* kBadChecksum = "Fehler: Falsche Pr\xfc" "fsumme in Zeile ";
+constexpr const char* kBeyond64K = "Fehler: Erweiterte Adresse \xfc" "ber 64 KB in Zeile ";
 constexpr const char* kOfFile = " der Datei ";
 constexpr const char* kBangEnd = " !\n\n";
 

@@ -4,13 +4,14 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# lab_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [OWN_MAIN] [SERIAL] [TIMEOUT s])
+# lab_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [OWN_MAIN] [SERIAL] [TIMEOUT s] [LOCK name])
 # OWN_MAIN: the driver brings its own main() (a GUI toolkit that must start before the tests).
 # SERIAL: the tests run alone. For exchanges whose real-time budget (a board answering within a 10 ms wait) a
 # machine busy with other tests cannot promise: the pseudo-terminal's kernel side alone can lag that much.
 # GUI tests share one display, so they take a common lock and never run side by side.
+# LOCK: tests that share something else of the machine (a fixed network port) take a lock of that name.
 function(lab_add_gtest name)
-  cmake_parse_arguments(T "GUI;OWN_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;OWN_MAIN;SERIAL" "TIMEOUT;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
@@ -21,8 +22,12 @@ function(lab_add_gtest name)
     set(T_TIMEOUT 300)
   endif()
   set(props "LABELS \"${T_LABELS}\" TIMEOUT ${T_TIMEOUT}")
-  if(T_GUI)
+  if(T_GUI AND T_LOCK)
+    message(FATAL_ERROR "lab_add_gtest(${name}): GUI and LOCK together are not supported")
+  elseif(T_GUI)
     string(APPEND props " RESOURCE_LOCK xdisplay")
+  elseif(T_LOCK)
+    string(APPEND props " RESOURCE_LOCK ${T_LOCK}")
   endif()
   if(T_SERIAL)
     string(APPEND props " RUN_SERIAL TRUE")

@@ -78,16 +78,32 @@ apt_opts=(
 log "fetching the source of $srcpkg $version"
 # A repository without sources makes update complain; what counts is whether the source is found.
 apt-get "${apt_opts[@]}" -qq update || log "some source indexes could not be fetched"
-(cd "$work" && apt-get "${apt_opts[@]}" -qq --only-source source "$srcpkg=$version" >/dev/null)
+(cd "$work" && apt-get "${apt_opts[@]}" -qq --only-source source "$srcpkg=$version" >/dev/null) ||
+  { log "the source package $srcpkg $version could not be fetched through this machine's package sources" \
+        "(deb-src entries made from /etc/apt/sources.list*); is the mirror reachable?"; exit 1; }
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$srcpkg-*" | head -n1)
 [ -n "$src" ] || { log "no source tree of $srcpkg unpacked"; exit 1; }
+
+# The caller's environment must not choose the compilers: CMake hands its own host compilers to every
+# process it starts (CC, CXX), and autoconf prefers those over the MinGW ones. The triplet's tools are named
+# here, and no host flags or preprocessor options reach the cross build.
+unset CC CXX CPP CXXCPP CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LIBS AR RANLIB STRIP WINDRES RC NM LD OBJDUMP DLLTOOL
+unset MAKEFLAGS MFLAGS PKG_CONFIG_PATH PKG_CONFIG_LIBDIR CONFIG_SITE
+cross_tools=(
+  CC="$host-gcc" CXX="$host-g++" CPP="$host-gcc -E" CXXCPP="$host-g++ -E"
+  AR="$host-ar" RANLIB="$host-ranlib" STRIP="$host-strip" WINDRES="$host-windres" RC="$host-windres"
+  NM="$host-nm" LD="$host-ld" DLLTOOL="$host-dlltool" OBJDUMP="$host-objdump"
+)
+for tool in gcc g++ ar ranlib strip windres nm ld; do
+  command -v "$host-$tool" >/dev/null || { log "$host-$tool is missing (scripts/install-packages.sh installs it)"; exit 1; }
+done
 
 # Static wxMSW with what the programs use: core, base and the advanced controls. The image libraries and
 # the large optional parts stay out; zlib comes from Debian's MinGW zlib package.
 mkdir -p "$work/build"
 cd "$work/build"
 log "configuring"
-"$src/configure" --host="$host" --build="$(gcc -dumpmachine)" --prefix="$prefix" \
+"$src/configure" --host="$host" --build="$(gcc -dumpmachine)" --prefix="$prefix" "${cross_tools[@]}" \
   --with-msw --disable-shared --enable-unicode --disable-debug_info \
   --with-zlib=sys --without-libpng --without-libjpeg --without-libtiff --without-liblzma \
   --without-expat --without-regex --without-opengl \

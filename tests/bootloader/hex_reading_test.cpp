@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HexCase{"LowerCase", ":0300300002ab5cc4\n:00000001ff\n", {{0x30, 0x02}, {0x31, 0xAB}, {0x32, 0x5C}}},
         HexCase{"DataAfterEndRecordIsRead", ":00000001FF\n:0100400011AE\n", {{0x40, 0x11}}},
-        HexCase{"SegmentAndLinearRecordsAreIgnored",
-                ":020000021000EC\n:0100000022DD\n:020000040001F9\n:0100010033CB\n",
+        HexCase{"SegmentAndLinearRecordsWithBaseZeroAreAccepted",
+                ":020000020000FC\n:0100000022DD\n:020000040000FA\n:0100010033CB\n",
                 {{0x00, 0x22}, {0x01, 0x33}}},
         HexCase{"EmptyDataRecordIsSkipped", ":00001000F0\n:0100100044AB\n", {{0x10, 0x44}}},
         HexCase{"BlankLinesLoseNothing", ":0100000055AA\n\r\n\n:010080006619\n\n",
@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TruncatedRecord", ":0400100077\n", "Ungültiger Datensatz in Zeile 2"},
         BadCase{"LineLongerThan523", ":010010007778" + std::string(520, ' ') + "\n",
                 "Ungültiger Datensatz in Zeile 2"},
-        BadCase{"WrongChecksum", ":010010007779\n", "Falsche Prüfsumme in Zeile 2"}),
+        BadCase{"WrongChecksum", ":010010007779\n", "Falsche Prüfsumme in Zeile 2"},
+        // Data above 64 KB would land on the lowest pages: the file cannot go through 16-bit page addresses.
+        BadCase{"SegmentBaseNotZero", ":020000021000EC\n", "Erweiterte Adresse über 64 KB in Zeile 2"},
+        BadCase{"LinearBaseNotZero", ":020000040001F9\n", "Erweiterte Adresse über 64 KB in Zeile 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HexReadingTest, MissingFileIsReported) {

@@ -50,6 +50,6 @@ PageList Pages(const CFlashmem& image) {
 }
 
 std::string BootBoard(unsigned pagesize, const std::string& extra) {
-  return "bus 001\ndevice 16c0:05dc bootloader\nmanufacturer www.fischl.de\nproduct AVRUSBBoot\npagesize " +
+  return "bus 001\ndevice 16c0:05dc bootloader\nmanufacturer Bootloader\nproduct AVRUSBBoot\npagesize " +
          std::to_string(pagesize) + "\n" + extra;
 }

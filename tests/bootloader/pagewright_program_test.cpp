@@ -54,10 +54,15 @@ class PagewrightProgram : public testing::Test {
   }
   // Positions of the buttons in the window, as its layout puts them.
   void Click(int dx, int dy) { program.Click(dx, dy); }
+  static bool ChooserShown() {
+    return !CommandOutput("xdotool search --onlyvisible --name '^Intel-HEX-Datei wählen$' 2>/dev/null").empty();
+  }
+  // Pastes the path into the file chooser once it shows; a typed path would be changed by its completion.
   void ChooseFile(const std::string& path) {
-    std::system(("printf '%s' '" + path + "' | xclip -selection clipboard -loops 1 &").c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the chooser opens
-    std::system("xdotool key ctrl+l && sleep 0.3 && xdotool key ctrl+v && sleep 0.3 && xdotool key Return");
+    ASSERT_TRUE(WaitUntil(10000, ChooserShown)) << "the file chooser did not open";
+    std::system(("printf '%s' '" + path + "' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 &").c_str());
+    std::system("xdotool key ctrl+l sleep 0.3 key ctrl+v sleep 0.3 key Return");
+    ASSERT_TRUE(WaitUntil(10000, [] { return !ChooserShown(); })) << "the file chooser did not close";
   }
 
   ScratchDir folder{"pagewright-program"};
@@ -72,9 +77,9 @@ TEST_F(PagewrightProgram, LoadsUploadsAndStartsThroughItsButtons) {
   ASSERT_EQ(std::system(("srec_cat " + scratch + "/image.bin -binary -offset 0x40 -o " + scratch +
                          "/image.hex -intel 2>/dev/null").c_str()),
             0);
-  Start("device 16c0:05dc bootloader\nmanufacturer www.fischl.de\nproduct AVRUSBBoot\npagesize 64\n");
+  Start("device 16c0:05dc bootloader\nmanufacturer Bootloader\nproduct AVRUSBBoot\npagesize 64\n");
   Click(65, 150);  // "Datei laden …"
-  ChooseFile(scratch + "/image.hex");
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(scratch + "/image.hex"));
   ASSERT_TRUE(WaitFor(log, 3)) << "no page-size request";
   Click(197, 150);  // "Übertragen"
   ASSERT_TRUE(WaitFor(log, 2, 2)) << "no page writes";

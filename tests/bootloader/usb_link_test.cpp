@@ -76,13 +76,13 @@ TEST_P(SearchCases, LogAndState) {
   EXPECT_EQ(fakeusb::OpenHandles(), GetParam().openAfterSearch);
 }
 
-const std::string kUsbAsp = "device 16c0:05dc bootloader\nmanufacturer www.fischl.de\nproduct USBasp\n";
+const std::string kUsbAsp = "device 16c0:05dc bootloader\nmanufacturer Bootloader\nproduct USBasp\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Search, SearchCases,
     testing::Values(
         SearchCase{"EmptyBus", "", kNotFound, false, 0},
-        SearchCase{"OtherIds", "device 16c0:05dd bootloader\nmanufacturer www.fischl.de\nproduct AVRUSBBoot\n",
+        SearchCase{"OtherIds", "device 16c0:05dd bootloader\nmanufacturer Bootloader\nproduct AVRUSBBoot\n",
                    kNotFound, false, 0},
         SearchCase{"OpenFails", BootBoard(64, "fault open\n"),
                    "Warnung: Das USB-Gerät kann nicht geöffnet werden: could not open device: Permission denied\n\n" +
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "error sending control message: Connection timed out\n\n" + kNotFound,
                    false, 0},
         SearchCase{"ManufacturerDiffersInCase",
-                   "device 16c0:05dc bootloader\nmanufacturer www.Fischl.de\nproduct AVRUSBBoot\n", kNotFound, false,
+                   "device 16c0:05dc bootloader\nmanufacturer bootloader\nproduct AVRUSBBoot\n", kNotFound, false,
                    0},
-        SearchCase{"ProductUnreadable", "device 16c0:05dc bootloader\nmanufacturer www.fischl.de\niproduct 7\n",
+        SearchCase{"ProductUnreadable", "device 16c0:05dc bootloader\nmanufacturer Bootloader\niproduct 7\n",
                    "Warning: Die Produktkennung wurde nicht gefunden: "
                    "error sending control message: Broken pipe\n\n" + kNotFound,
                    false, 0},

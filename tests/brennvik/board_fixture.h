@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board_simulator.h"
@@ -19,9 +18,10 @@ class SimulatedBoard : public ::testing::Test {
 
   static void UsePort(const std::string& path) { setenv("BRENNVIK_PORT", path.c_str(), 1); }
 
-  // What reached the board; a short grace period lets bytes in flight arrive.
-  std::vector<unsigned char> Received() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // What reached the board, once at least `expected` bytes have (bytes written to the port may still be on
+  // their way through the pseudo-terminal when the call that wrote them returns).
+  std::vector<unsigned char> Received(std::size_t expected) {
+    board.waitForReceived(expected, std::chrono::seconds(2));
     return board.receivedBytes();
   }
 

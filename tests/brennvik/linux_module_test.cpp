@@ -47,7 +47,7 @@ TEST_F(LinuxModule, EachReadSendsItsCommandAndTakesTheAnswerAfter10ms) {
     c.read(value);
     EXPECT_GE(MillisecondsSince(start), 10);
     EXPECT_EQ(value, c.expected);
-    EXPECT_EQ(Received(), Bytes{c.command});
+    EXPECT_EQ(Received(1), Bytes{c.command});
   }
 }
 

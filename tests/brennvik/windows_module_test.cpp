@@ -47,14 +47,14 @@ TEST_F(WindowsModule, EachReadSendsItsCommandWaitsAndTakesTheAnswer) {
     EXPECT_GE(MillisecondsSince(start), c.minimumMs);
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(in, c.expected);
-    EXPECT_EQ(Received(), Bytes{c.command});
+    EXPECT_EQ(Received(1), Bytes{c.command});
   }
 }
 
 TEST_F(WindowsModule, OutputFrameIsCommandThenValue) {
   ASSERT_NE(OpenPort(), nullptr);
   EXPECT_TRUE(DPortWrite(0xA5));
-  EXPECT_EQ(Received(), (Bytes{0x51, 0xA5}));
+  EXPECT_EQ(Received(2), (Bytes{0x51, 0xA5}));
   EXPECT_EQ(board.outputs(), 0xA5);
   EXPECT_EQ(Ausgabe[0], 0x51);
   EXPECT_EQ(Ausgabe[1], 0xA5);
@@ -116,7 +116,7 @@ TEST_F(WindowsModule, WithoutOpenPortNothingIsSent) {
   EXPECT_EQ(Ausgabe[1], 0x3C);
   EXPECT_TRUE(APortaRead(value));
   EXPECT_EQ(value, 5);
-  EXPECT_TRUE(Received().empty());
+  EXPECT_TRUE(Received(0).empty());  // the port is closed: nothing can be on its way
   close(reused);
 }
 

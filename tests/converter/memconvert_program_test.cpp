@@ -103,7 +103,8 @@ TEST_F(MemconvertProgram, SplashThenChooseAndConvert)
 
     const auto start = Clock::now();
     ChildProcess program({LAB_BIN_DIR "/memconvert"});
-    ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Info").empty(); })) << "no splash";
+    // A generous bound: on a machine busy with other test runs the program takes a while to show.
+    ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Info").empty(); }, 30000)) << "no splash";
     std::string window;
     ASSERT_TRUE(WaitFor([&] { return !(window = VisibleWindow("memconvert")).empty(); }));
     EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 2.9);

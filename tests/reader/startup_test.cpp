@@ -49,6 +49,17 @@ std::string WaitForWindow(const std::string& title, int maxMs)
     return "";
 }
 
+// Waits until the window shows more than its background: its controls have been painted.
+bool WaitForPaint(const std::string& id, int maxMs)
+{
+    for (int waited = 0; waited < maxMs; waited += 50) {
+        if (std::atoi(Shell("import -window " + id + " -format %k info: 2>/dev/null").c_str()) > 2)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 std::map<std::string, int> Geometry(const std::string& id)
 {
     std::map<std::string, int> values;
@@ -127,14 +138,14 @@ TEST_F(ReaderStartup, SplashClosesAfterThreeSecondsThenTheMainWindowShowsCentred
     // The window manager is told that the window cannot be made smaller.
     EXPECT_NE(Shell("xprop -id " + main + " WM_NORMAL_HINTS").find("minimum size: 670 by 450"), std::string::npos);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitForPaint(main, 10000));
     const std::string shot = std::string(LAB_BUILD_DIR) + "/test-artifacts/reader-start.png";
     Shell("mkdir -p '" + std::string(LAB_BUILD_DIR) + "/test-artifacts' && import -window " + main + " '" + shot + "'");
 }
 
 TEST_F(ReaderStartup, OkClosesTheSplashAtOnce)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(WaitForPaint(splash, 10000)) << "the splash never showed its button";
 
     // The OK button sits at the bottom of the box, in the middle, with a border of 10 pixels.
     std::map<std::string, int> box = Geometry(splash);

@@ -1,20 +1,30 @@
-// udpsend against a responder on the far side of a veth pair: what goes over the wire,
+// udpsend against a responder on the far side of a veth pair (or, where namespaces cannot be made and in
+// the driver built with LAB_UDP_PEER_LOOPBACK, on another loopback address): what goes over the wire,
 // which answers count, the time-out and the local port.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "child_process.h"
-#include "netns_pair.h"
+#include "udp_peer_rig.h"
 
 namespace {
 
 const std::string kProgram = LAB_BIN_DIR "/udpsend";
 
+enum class From { Peer, Other };
 struct Reply {
-    const char* fromIp;
+    From from;
     std::string text;
 };
+
+// The loopback driver's tests are named apart, so a report tells the two drivers' tests apart.
+#ifdef LAB_UDP_PEER_LOOPBACK
+#define UDP_PEER_SUITE UdpsendLoopbackPeer
+#else
+#define LAB_UDP_PEER_LOOPBACK false
+#define UDP_PEER_SUITE UdpsendPeer
+#endif
 
 class UdpsendPeer : public testing::Test {
 protected:
@@ -22,6 +32,13 @@ protected:
     {
         if (!net_.Ok())
             GTEST_SKIP() << net_.Problem();
+        peer_ = net_.PeerIp();
+    }
+
+    // What udpsend prints before it sends.
+    std::string Sending(const std::string& command, const std::string& port = "1200")
+    {
+        return "II: data: " + command + ", ip: " + peer_ + " port: " + port + "\n";
     }
 
     std::vector<std::string> Args(std::vector<std::string> args)
@@ -35,14 +52,15 @@ protected:
     ProcessResult Exchange(const std::vector<std::string>& args, int listenPort,
                            const std::vector<Reply>& replies, int replyPort = -1)
     {
-        int listener = net_.UdpSocket(net_.PeerFd(), NetnsPair::kPeerIp, listenPort);
+        int listener = net_.Listen(listenPort);
         EXPECT_GE(listener, 0);
-        ChildProcess udpsend(Args(args), net_.LocalFd());
-        received_ = ReceiveDatagram(listener, payload_, sourceIp_, sourcePort_, 5000);
+        ChildProcess udpsend(Args(args), net_.LocalNs());
+        received_ = net_.Receive(listener, listenPort, payload_, sourceIp_, sourcePort_, 5000);
         if (received_) {
             for (const auto& reply : replies) {
-                int from = net_.UdpSocket(net_.PeerFd(), reply.fromIp, 0);
-                SendDatagram(from, reply.text, NetnsPair::kLocalIp, replyPort < 0 ? listenPort : replyPort);
+                int from = net_.PeerSocket(reply.from == From::Peer ? net_.PeerIp() : net_.OtherIp());
+                EXPECT_GE(from, 0);
+                SendDatagram(from, reply.text, net_.LocalIp(), replyPort < 0 ? listenPort : replyPort);
                 close(from);
             }
         }
@@ -51,13 +69,15 @@ protected:
         return result;
     }
 
-    NetnsPair net_;
+    UdpPeerRig net_{LAB_UDP_PEER_LOOPBACK};
+    std::string peer_;
     bool received_ = false;
     std::string payload_, sourceIp_;
     int sourcePort_ = 0;
 };
+using UdpsendLoopbackPeer = UdpsendPeer;
 
-TEST_F(UdpsendPeer, SendsCommandWithItsNulAndPrintsTheAnswer)
+TEST_F(UDP_PEER_SUITE, SendsCommandWithItsNulAndPrintsTheAnswer)
 {
     struct Case {
         std::string command;
@@ -70,91 +90,91 @@ TEST_F(UdpsendPeer, SendsCommandWithItsNulAndPrintsTheAnswer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        auto r = Exchange({c.command, NetnsPair::kPeerIp}, 1200, {{NetnsPair::kPeerIp, "ANSWER 42"}});
+        auto r = Exchange({c.command, peer_}, 1200, {{From::Peer, "ANSWER 42"}});
         ASSERT_TRUE(received_);
         EXPECT_EQ(payload_, c.wire);
-        EXPECT_EQ(sourceIp_, NetnsPair::kLocalIp);
+        EXPECT_EQ(sourceIp_, net_.LocalIp());
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, "II: data: " + c.command + ", ip: 10.77.0.2 port: 1200\nOK: 10.77.0.2: ANSWER 42\n");
+        EXPECT_EQ(r.out, Sending(c.command) + "OK: " + peer_ + ": ANSWER 42\n");
         EXPECT_EQ(r.err, "");
     }
 }
 
-TEST_F(UdpsendPeer, PortOptionSetsBothEndsAndPrintsAsTyped)
+TEST_F(UDP_PEER_SUITE, PortOptionSetsBothEndsAndPrintsAsTyped)
 {
     struct Case {
         std::vector<std::string> args;
         int wirePort;
         std::string shown;
     } cases[] = {
-        {{"-p", "5000", "ping", "10.77.0.2"}, 5000, "5000"},
-        {{"ping", "10.77.0.2", "-p", "5000"}, 5000, "5000"},  // options may follow the operands
-        {{"-p", "4000", "-p", "5001", "ping", "10.77.0.2"}, 5001, "5001"},
-        {{"-p", "abc", "ping", "10.77.0.2"}, 1200, "1200"},
-        {{"-p", "66736", "ping", "10.77.0.2"}, 1200, "66736"},  // 66736 mod 65536
+        {{"-p", "5000", "ping", peer_}, 5000, "5000"},
+        {{"ping", peer_, "-p", "5000"}, 5000, "5000"},  // options may follow the operands
+        {{"-p", "4000", "-p", "5001", "ping", peer_}, 5001, "5001"},
+        {{"-p", "abc", "ping", peer_}, 1200, "1200"},
+        {{"-p", "66736", "ping", peer_}, 1200, "66736"},  // 66736 mod 65536
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        auto r = Exchange(c.args, c.wirePort, {{NetnsPair::kPeerIp, "pong"}});
+        auto r = Exchange(c.args, c.wirePort, {{From::Peer, "pong"}});
         ASSERT_TRUE(received_);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, "II: data: ping, ip: 10.77.0.2 port: " + c.shown + "\nOK: 10.77.0.2: pong\n");
+        EXPECT_EQ(r.out, Sending("ping", c.shown) + "OK: " + peer_ + ": pong\n");
     }
 }
 
-TEST_F(UdpsendPeer, AnswerIsCutTo499Bytes)
+TEST_F(UDP_PEER_SUITE, AnswerIsCutTo499Bytes)
 {
     std::string longAnswer;
     for (int i = 0; i < 600; ++i)
         longAnswer += static_cast<char>('a' + i % 26);
-    auto r = Exchange({"dump", NetnsPair::kPeerIp}, 1200, {{NetnsPair::kPeerIp, longAnswer}});
+    auto r = Exchange({"dump", peer_}, 1200, {{From::Peer, longAnswer}});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "II: data: dump, ip: 10.77.0.2 port: 1200\nOK: 10.77.0.2: " + longAnswer.substr(0, 499) + "\n");
+    EXPECT_EQ(r.out, Sending("dump") + "OK: " + peer_ + ": " + longAnswer.substr(0, 499) + "\n");
 }
 
-TEST_F(UdpsendPeer, AnswersFromOtherHostsAreIgnored)
+TEST_F(UDP_PEER_SUITE, AnswersFromOtherHostsAreIgnored)
 {
-    auto r = Exchange({"ping", NetnsPair::kPeerIp}, 1200,
-                      {{NetnsPair::kOtherIp, "intruder"}, {NetnsPair::kPeerIp, "device"}});
+    auto r = Exchange({"ping", peer_}, 1200, {{From::Other, "intruder"}, {From::Peer, "device"}});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "II: data: ping, ip: 10.77.0.2 port: 1200\nOK: 10.77.0.2: device\n");
+    EXPECT_EQ(r.out, Sending("ping") + "OK: " + peer_ + ": device\n");
 }
 
-TEST_F(UdpsendPeer, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
+TEST_F(UDP_PEER_SUITE, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
 {
-    auto r = Exchange({"ping", NetnsPair::kPeerIp}, 1200, {{NetnsPair::kOtherIp, "intruder"}});
+    auto r = Exchange({"ping", peer_}, 1200, {{From::Other, "intruder"}});
     EXPECT_TRUE(received_);
     EXPECT_EQ(r.exitCode, 1);
     // The "II:" line must survive the handler's direct exit even when stdout is a pipe.
-    EXPECT_EQ(r.out, "II: data: ping, ip: 10.77.0.2 port: 1200\nEE: timeout, no answer\n");
+    EXPECT_EQ(r.out, Sending("ping") + "EE: timeout, no answer\n");
     EXPECT_EQ(r.err, "");
     EXPECT_GE(r.seconds, 2.9);
 }
 
-TEST_F(UdpsendPeer, TakenLocalPortFailsBeforeSending)
+TEST_F(UDP_PEER_SUITE, TakenLocalPortFailsBeforeSending)
 {
-    int holder = net_.UdpSocket(net_.LocalFd(), "0.0.0.0", 1200);
+    int holder = net_.LocalSocket("0.0.0.0", 1200);
     ASSERT_GE(holder, 0);
-    auto r = Exchange({"ping", NetnsPair::kPeerIp}, 1200, {});
+    auto r = Exchange({"ping", peer_}, 1200, {});
     close(holder);
     EXPECT_FALSE(received_);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "II: data: ping, ip: 10.77.0.2 port: 1200\n");
+    EXPECT_EQ(r.out, Sending("ping"));
     EXPECT_EQ(r.err, "bind socket failed: Address already in use\n");
 }
 
-TEST_F(UdpsendPeer, LocalTargetHearsItsOwnDatagram)
+TEST_F(UDP_PEER_SUITE, LocalTargetHearsItsOwnDatagram)
 {
     // Sent to a local address, the datagram lands on udpsend's own port with the target as source.
-    auto r = RunToEnd(Args({"hello", "localhost"}), net_.LocalFd());
+    auto r = RunToEnd(Args({"hello", "localhost"}), net_.LocalNs());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "II: data: hello, ip: 127.0.0.1 port: 1200\nOK: 127.0.0.1: hello\n");
 }
 
-TEST_F(UdpsendPeer, UnresolvableNameIsRefused)
+TEST_F(UDP_PEER_SUITE, UnresolvableNameIsRefused)
 {
-    // The namespace has no route out, so the lookup fails at once and stays on this machine.
-    auto r = RunToEnd(Args({"ping", "no-such-controller.invalid"}), net_.LocalFd());
+    // In a namespace there is no route out, so the lookup fails at once and stays on this machine; on the
+    // loopback the name (of the reserved domain "invalid") is refused by the resolver.
+    auto r = RunToEnd(Args({"ping", "no-such-controller.invalid"}), net_.LocalNs());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: no-such-controller.invalid is not a IP address and not a resolvable hostname\n");

@@ -54,11 +54,14 @@ TEST(ReaderWine, ValueRecorderReadsBothAnalogInputsTwicePerTickThroughCom1AndDra
 
   // "Analog 0" is the first curve: blue. Left of the legend (165 pixels at the canvas's right edge) only
   // the curve is blue, a flat line for the steady input.
-  std::this_thread::sleep_for(1500ms);  // the paint after the last tick, with its blink
-  labwine::Screenshot shot = labwine::Screenshot::Take(app.wine());
   const labwine::Area plot{window.left, window.top, window.right - 170, window.bottom};
   const labwine::Rgb blue{0, 0, 255};
-  EXPECT_GT(shot.count(blue, plot), 20);
+  // The paint after the last tick, with its blink.
+  labwine::Screenshot shot = labwine::Screenshot::Take(app.wine());
+  EXPECT_TRUE(labwine::WaitUntil(labwine::kWineReaction, [&] {
+    shot = labwine::Screenshot::Take(app.wine());
+    return shot.count(blue, plot) > 20;
+  })) << "no blue curve in the plot";
   int top = plot.y1, bottom = plot.y0;
   for (int y = plot.y0; y < plot.y1; ++y)
     if (shot.count(blue, {plot.x0, y, plot.x1, y + 1}) > 0) {

@@ -39,9 +39,10 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
   EXPECT_TRUE(app.WaitForText(kTitle, "      1.802V", 60000, &text)) << text;
 
   // A few measuring ticks draw the red trace into the black plot.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  labwine::Screenshot shot = labwine::Screenshot::Take(app.wine());
-  EXPECT_GT(shot.count({255, 0, 0}, {window.left, window.top, window.right, window.bottom}), 5);
+  const labwine::Area inside{window.left, window.top, window.right, window.bottom};
+  EXPECT_TRUE(labwine::WaitUntil(labwine::kWineReaction, [&] {
+    return labwine::Screenshot::Take(app.wine()).count({255, 0, 0}, inside) > 5;
+  })) << "no red trace in the plot";
   EXPECT_FALSE(app.Screenshot(kTitle, "voltreader").empty());
 
   // Stop ends the measuring, not the search.

@@ -77,7 +77,9 @@ void vDialog::ShowDialog(const char* msg) {
 
 void vDialog::CloseDialog() {
     closed_ = true;
-    if (!displayed_ || !shell_) return;
+    // A shell that went with its window shows nothing either.
+    if (!shell_) displayed_ = false;
+    if (!displayed_) return;
     displayed_ = false;
     XtPopdown(shell_);
     // Hand the keyboard back to the window the dialog belongs to.

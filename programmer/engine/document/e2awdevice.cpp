@@ -144,179 +144,136 @@ BusIO* e2AppWinInfo::DeviceBus() const
 
 // ---- chip operations: the current device between OpenBus and SleepBus of the application ----
 
-int e2AppWinInfo::Read(int type, int openBus, int leaveOn)
+int e2AppWinInfo::OnBus(int openBus, const std::function<int()>& op, const std::function<bool(int)>& keepAwake)
 {
     if (!device || !host)
         return kNotSupported;
-    if (Settings().GetClearBufBeforeRead())
-        ClearLoadPart(loadType);
+    // A bus that does not open is the answer: the device is not asked and nothing of the document changes.
     if (openBus) {
         if (int r = host->OpenBus(device->GetBus()))
             return r;
     }
-    host->CheckEvents();
-    int r = device->Read(subType == 0 ? 1 : 0, type);
-    if (r > 0) {
-        SetFileName(nullptr);
-        bufValid = true;
-        bufChanged = false;
-        bankSize = device->GetBankSize();
-    }
-    RecalcCRC();
-    if (!(r > 0 && leaveOn))
+    const int r = op();
+    if (!(keepAwake && keepAwake(r)))
         host->SleepBus();
     return r;
+}
+
+int e2AppWinInfo::Read(int type, int openBus, int leaveOn)
+{
+    return OnBus(
+        openBus,
+        [&] {
+            if (Settings().GetClearBufBeforeRead())
+                ClearLoadPart(loadType);
+            host->CheckEvents();
+            int r = device->Read(subType == 0 ? 1 : 0, type);
+            if (r > 0) {
+                SetFileName(nullptr);
+                bufValid = true;
+                bufChanged = false;
+                bankSize = device->GetBankSize();
+            }
+            RecalcCRC();
+            return r;
+        },
+        [&](int r) { return r > 0 && leaveOn; });
 }
 
 int e2AppWinInfo::Write(int type, int openBus, int leaveOn)
 {
-    if (!device || !host)
-        return kNotSupported;
-    if (openBus) {
-        if (int r = host->OpenBus(device->GetBus()))
+    return OnBus(
+        openBus,
+        [&] {
+            host->CheckEvents();
+            int r = device->Write(subType == 0 ? 1 : 0, type);
+            if (r > 0)
+                bankSize = device->GetBankSize();
             return r;
-    }
-    host->CheckEvents();
-    int r = device->Write(subType == 0 ? 1 : 0, type);
-    if (r > 0)
-        bankSize = device->GetBankSize();
-    if (!(r > 0 && leaveOn))
-        host->SleepBus();
-    return r;
+        },
+        [&](int r) { return r > 0 && leaveOn; });
 }
 
 int e2AppWinInfo::Verify(int type, int openBus, int leaveOn)
 {
-    if (!device || !host)
-        return kNotSupported;
-    if (openBus) {
-        if (int r = host->OpenBus(device->GetBus()))
-            return r;
-    }
-    int r = device->Verify(type);
-    if (r < 0 || !leaveOn)
-        host->SleepBus();
-    return r;
+    return OnBus(openBus, [&] { return device->Verify(type); }, [&](int r) { return r >= 0 && leaveOn; });
 }
 
 int e2AppWinInfo::Erase(int type, int openBus, int leaveOn)
 {
-    if (!device || !host)
-        return kNotSupported;
-    if (openBus) {
-        if (int r = host->OpenBus(device->GetBus()))
-            return r;
-    }
-    int r = device->Erase(1, type);
-    if (r < 0 || !leaveOn)
-        host->SleepBus();
-    return r;
+    return OnBus(openBus, [&] { return device->Erase(1, type); }, [&](int r) { return r >= 0 && leaveOn; });
 }
 
 int e2AppWinInfo::Reset()
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    return host->SleepBus();
+    // Nothing runs between opening and sleeping; the answer is that of putting the bus to sleep.
+    return OnBus(1, [&] { return host->SleepBus(); }, [](int) { return true; });
 }
 
 int e2AppWinInfo::BankRollOverDetect(int allowWrite)
 {
     if (!device || !host)
         return rollOver;
-    if (host->OpenBus(device->GetBus()) == 0)
-        rollOver = device->BankRollOverDetect(allowWrite);
-    host->SleepBus();
-    return rollOver;
+    return OnBus(1, [&] { return rollOver = device->BankRollOverDetect(allowWrite); });
 }
 
 int e2AppWinInfo::SecurityRead(unsigned int& bits)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->SecurityRead(bits);
-    host->SleepBus();
-    RecalcCRC();
-    if (r == 0)
-        lockBits = bits;
-    return r;
+    return OnBus(1, [&] {
+        int r = device->SecurityRead(bits);
+        RecalcCRC();
+        if (r == 0)
+            lockBits = bits;
+        return r;
+    });
 }
 
 int e2AppWinInfo::SecurityWrite(unsigned int bits, bool useStored)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->SecurityWrite(useStored ? lockBits : bits);
-    host->SleepBus();
-    return r;
+    return OnBus(1, [&] { return device->SecurityWrite(useStored ? lockBits : bits); });
 }
 
 int e2AppWinInfo::FusesRead(unsigned int& bits)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->FusesRead(bits);
-    host->SleepBus();
-    if (r == 0) {
-        fuseBits = bits;
-        fuseValid = true;
-    }
-    return r;
+    return OnBus(1, [&] {
+        int r = device->FusesRead(bits);
+        if (r == 0) {
+            fuseBits = bits;
+            fuseValid = true;
+        }
+        return r;
+    });
 }
 
 int e2AppWinInfo::FusesWrite(unsigned int bits, bool useStored)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->FusesWrite(useStored ? fuseBits : bits);
-    host->SleepBus();
-    return r;
+    return OnBus(1, [&] { return device->FusesWrite(useStored ? fuseBits : bits); });
 }
 
 int e2AppWinInfo::HighEnduranceRead(unsigned int& value)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->HighEnduranceRead(value);
-    host->SleepBus();
-    if (r == 0) {
-        fuseBits = value;
-        fuseValid = true;
-    }
-    return r;
+    return OnBus(1, [&] {
+        int r = device->HighEnduranceRead(value);
+        if (r == 0) {
+            fuseBits = value;
+            fuseValid = true;
+        }
+        return r;
+    });
 }
 
 int e2AppWinInfo::HighEnduranceWrite(unsigned int value, bool useStored)
 {
-    if (!device || !host)
-        return kNotSupported;
     const unsigned int v = useStored ? fuseBits : value;
-    host->OpenBus(device->GetBus());
-    int r = device->HighEnduranceWrite(v);
-    host->SleepBus();
-    if (r != 0)
+    if (int r = OnBus(1, [&] { return device->HighEnduranceWrite(v); }))
         return r;
     unsigned int back = 0;
-    host->OpenBus(device->GetBus());
-    r = device->HighEnduranceRead(back);
-    host->SleepBus();
-    if (r != 0)
+    if (int r = OnBus(1, [&] { return device->HighEnduranceRead(back); }))
         return r;
     return back != v ? kHighEnduranceMismatch : 0;
 }
 
 int e2AppWinInfo::ReadOscCalibration(int index)
 {
-    if (!device || !host)
-        return kNotSupported;
-    host->OpenBus(device->GetBus());
-    int r = device->ReadCalibration(index);
-    host->SleepBus();
-    return r;
+    return OnBus(1, [&] { return device->ReadCalibration(index); });
 }

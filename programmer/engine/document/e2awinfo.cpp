@@ -321,15 +321,53 @@ void e2AppWinInfo::ClearLoadPart(int type)
         ClearBuffer(DATA_TYPE);
 }
 
+e2AppWinInfo::LoadState e2AppWinInfo::SaveLoadState() const
+{
+    return LoadState{buffer,   priType,  subType,  bankSize,  noOfBank,   rollOver, splitted, fuseBits,
+                     lockBits, fuseValid, bufValid, bufChanged, crc,      stringID, comment};
+}
+
+void e2AppWinInfo::RestoreLoadState(const LoadState& s)
+{
+    // An E2P file selects its device type before it can still fail: the old type is selected again first,
+    // so that the device objects match it too.
+    if (s.priType != priType || s.subType != subType)
+        SetEEProm(s.priType, s.subType);
+    std::copy(s.buffer.begin(), s.buffer.end(), buffer.begin());
+    priType = s.priType;
+    subType = s.subType;
+    bankSize = s.bankSize;
+    noOfBank = s.noOfBank;
+    rollOver = s.rollOver;
+    splitted = s.splitted;
+    fuseBits = s.fuseBits;
+    lockBits = s.lockBits;
+    fuseValid = s.fuseValid;
+    bufValid = s.bufValid;
+    bufChanged = s.bufChanged;
+    crc = s.crc;
+    SetStringID(s.stringID.c_str());
+    SetComment(s.comment.c_str());
+}
+
 int e2AppWinInfo::LoadFile()
 {
+    return LoadFileOver(SaveLoadState());
+}
+
+int e2AppWinInfo::LoadFileOver(const LoadState& before)
+{
+    // A load that fails leaves the document as it was: a file that breaks off half-way must not leave a
+    // mixture in the buffer that the next save would write out as if it were whole.
     if (clearBeforeLoad)
         ClearLoadPart(loadType);
     int r = fileBuf->Load(loadType, loadRelocation);
-    if (r > 0) {
-        bufValid = true;
-        bufChanged = false;
+    if (r <= 0) {
+        RestoreLoadState(before);
+        return r;
     }
+    bufValid = true;
+    bufChanged = false;
     RecalcCRC();
     return r;
 }
@@ -337,10 +375,11 @@ int e2AppWinInfo::LoadFile()
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};
+    const LoadState before = SaveLoadState();
     int r = 0;
     for (int t : order) {
         SetFileBuf(t);
-        r = LoadFile();
+        r = LoadFileOver(before);
         if (r > 0) {
             // The PIC hex-file layout exists only in the formats that Save writes it to, and only for
             // whole images; other files hold the flat image already.
@@ -350,7 +389,7 @@ int e2AppWinInfo::Load()
             }
             return r;
         }
-        // A file that a format recognised and then failed is damaged: its error is the answer, not a
+        // A file that has a format's shape and still failed is damaged: its error is the answer, not a
         // binary load of its raw text.
         if (t != BIN && fileBuf->Recognised())
             return r;
@@ -377,6 +416,12 @@ void e2AppWinInfo::ConvertFromPicLayout()
         buf[size + 15] = buf[kPic12Config + 1];
         lockBits = ~static_cast<unsigned int>(buf[size + 14] | buf[size + 15] << 8) & 0x0FFF;
     }
+}
+
+bool e2AppWinInfo::HasPicLayout() const
+{
+    const long size = std::min(GetSize(), bufSize);
+    return (IsPic16(priType) && splitted > 0 && splitted < size) || priType == kPic12Family;
 }
 
 void e2AppWinInfo::ConvertToPicLayout(const std::vector<unsigned char>& image)
@@ -413,18 +458,22 @@ int e2AppWinInfo::Save()
     // of a larger image that was loaded before.
     const long size = std::min(std::max(GetSize(), 0L), bufSize);
     std::fill(buffer.begin() + size, buffer.end(), 0xFF);
-    std::vector<unsigned char> image;
-    try {
-        image = buffer;
-    } catch (const std::bad_alloc&) {
-        return -31;
-    }
     const int format = GetFileBuf();
-    if (saveType == ALL_TYPE && (format == INTEL || format == MOTOS))
+    // Only a PIC image saved whole as Intel HEX or S-record is rearranged, and needs its working copy.
+    std::vector<unsigned char> image;
+    const bool picLayout = saveType == ALL_TYPE && (format == INTEL || format == MOTOS) && HasPicLayout();
+    if (picLayout) {
+        try {
+            image = buffer;
+        } catch (const std::bad_alloc&) {
+            return -31;
+        }
         ConvertToPicLayout(image);
+    }
     int r = fileBuf->Save(saveType, saveRelocation);
     if (r > 0)
         bufChanged = false;
-    buffer.swap(image);
+    if (picLayout)
+        buffer.swap(image);
     return r;
 }

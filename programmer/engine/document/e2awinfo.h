@@ -6,6 +6,7 @@
 
 #include "e2types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,9 +141,27 @@ private:
     void SelectDevice(int pri, int sub); // makes the family's device current and applies its settings
     int DeviceBankSize() const;          // bank size of the current device (catalogue value without one)
     BusIO* DeviceBus() const;
+    // Every chip operation: opens the current device's bus when asked (a failed open is returned before
+    // anything changes), runs `op`, and puts the bus to sleep unless `keepAwake(result)` holds.
+    int OnBus(int openBus, const std::function<int()>& op, const std::function<bool(int)>& keepAwake = nullptr);
+
+    // What a load may change; a failed load puts all of it back.
+    struct LoadState {
+        std::vector<unsigned char> buffer;
+        int priType, subType, bankSize, noOfBank, rollOver;
+        long splitted;
+        unsigned int fuseBits, lockBits;
+        bool fuseValid, bufValid, bufChanged;
+        unsigned short crc;
+        std::string stringID, comment;
+    };
+    LoadState SaveLoadState() const;
+    int LoadFileOver(const LoadState& before); // one load step; a failure restores `before`
+    void RestoreLoadState(const LoadState& s);
 
     void ConvertFromPicLayout();
     void ConvertToPicLayout(const std::vector<unsigned char>& image);
+    bool HasPicLayout() const; // the image is rearranged for Intel HEX and S-record files
     void ClearLoadPart(int type);
 
     e2DocWindow* cmdWindow;

@@ -42,13 +42,13 @@ int binFileBuf::Save(int type, long /*relocation*/)
 {
     if (GetNoOfBlock() <= 0)
         return -8;
-    FilePtr f = OpenFile("wb");
-    if (!f)
-        return -4;
     long first, length;
     if (!SaveRange(type, false, first, length))
         return 0;
-    if (length > 0 && std::fwrite(GetBufPtr() + first, 1, static_cast<size_t>(length), f.get()) != static_cast<size_t>(length))
+    SaveFile out;
+    if (!OpenSave(out, "wb"))
+        return -4;
+    if (length > 0 && std::fwrite(GetBufPtr() + first, 1, static_cast<size_t>(length), out.Get()) != static_cast<size_t>(length))
         return -7;
-    return EndSave(f, 1);
+    return EndSave(out, 1);
 }

@@ -1,5 +1,9 @@
 #include "csmfbuf.h"
 
+#include "hexrecord.h"
+
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,32 +18,56 @@ namespace {
 enum class Scan { Open, Reference, Close, Done };
 
 // Finds the end of the header; `rest` is what follows the closing quote on its line.
-Scan Advance(Scan state, const std::string& line, std::string& rest)
+Scan Advance(Scan state, std::string_view line, std::string& rest)
 {
     size_t pos = 0;
     if (state == Scan::Open) {
         size_t q = line.find('"');
-        if (q == std::string::npos)
+        if (q == std::string_view::npos)
             return state;
         state = Scan::Reference;
         pos = q + 1;
     }
     if (state == Scan::Reference) {
         size_t ref = line.find("REFERENCE", pos);
-        if (ref == std::string::npos)
+        if (ref == std::string_view::npos)
             return state;
         size_t q = line.find('"', ref);
-        if (q != std::string::npos) {
-            rest = line.substr(q + 1);
+        if (q != std::string_view::npos) {
+            rest = std::string(line.substr(q + 1));
             return Scan::Done;
         }
         return Scan::Close;
     }
     size_t q = line.find('"');
-    if (q == std::string::npos)
+    if (q == std::string_view::npos)
         return state;
-    rest = line.substr(q + 1);
+    rest = std::string(line.substr(q + 1));
     return Scan::Done;
+}
+
+// The shape of a CSM file: its first non-blank line opens the header with a double quote, and the
+// header's first field, "REFERENCE", follows on that line or the next.
+bool HasCsmShape(LineReader& lines)
+{
+    std::string_view line;
+    bool quoted = false;
+    while (lines.Next(line)) {
+        const size_t i = line.find_first_not_of(" \t\r");
+        if (i == std::string_view::npos)
+            continue;
+        size_t at = i;
+        if (!quoted) {
+            if (line[i] != '"')
+                return false;
+            quoted = true;
+            at = line.find_first_not_of(" \t\r", i + 1);
+            if (at == std::string_view::npos)
+                continue;
+        }
+        return line.compare(at, 9, "REFERENCE") == 0;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,11 +78,15 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     FilePtr f = OpenFile("r");
     if (!f)
         return -3;
+    LineReader lines(f.get());
+    recognised = HasCsmShape(lines);
+    lines.Rewind();
 
-    std::string line, rest;
+    std::string_view line;
+    std::string rest;
     Scan state = Scan::Open;
     while (state != Scan::Done) {
-        if (!ReadLine(f.get(), line))
+        if (!lines.Next(line))
             return -5;
         state = Advance(state, line, rest);
     }
@@ -80,30 +112,35 @@ int csmFileBuf::Load(int type, long /*relocation*/)
         }
     };
     unsigned int a = 0, v = 0;
-    auto parse = [&](const std::string& text) { return std::sscanf(text.c_str(), "%x %x", &a, &v); };
+    std::string text;
+    auto parse = [&](std::string_view s) {
+        text.assign(s);
+        return std::sscanf(text.c_str(), "%x %x", &a, &v);
+    };
+    // The result is the end of the data read, as the other formats give it: the highest address + 1.
+    long long end = 0;
+    auto take = [&] {
+        store(a, v);
+        end = std::max(end, static_cast<long long>(a) + 1);
+    };
 
     // The writer puts the first data line right behind the closing quote; the line after the header is
     // skipped only when neither it nor the quote line holds data, so files of both layouts keep every byte.
-    int last = 0;
     const bool quoteLineData = parse(rest) == 2;
-    if (quoteLineData) {
-        last = static_cast<int>(a);
-        store(a, v);
-    }
-    if (!ReadLine(f.get(), line))
-        return quoteLineData ? last : -5;
+    if (quoteLineData)
+        take();
+    if (!lines.Next(line))
+        return quoteLineData ? static_cast<int>(end) : -5;
     int n = parse(line);
     if (n != 2 && !quoteLineData)
-        n = ReadLine(f.get(), line) ? parse(line) : 0; // the skipped line
-    for (;;) {
-        if (n >= 1)
-            last = static_cast<int>(a);
-        if (n != 2)
-            break;
-        store(a, v);
-        n = ReadLine(f.get(), line) ? parse(line) : 0;
-    }
-    return last;
+        n = lines.Next(line) ? parse(line) : 0; // the skipped line
+    // A line that is no data ends the data part; one that reads as an address without its value is a
+    // damaged data line.
+    for (; n == 2; n = lines.Next(line) ? parse(line) : 0)
+        take();
+    if (n == 1)
+        return -5;
+    return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
 }
 
 int csmFileBuf::Save(int type, long /*relocation*/)
@@ -113,12 +150,12 @@ int csmFileBuf::Save(int type, long /*relocation*/)
         return 0;
     if (length <= 0)
         return -8;
-    FilePtr f = OpenFile("w");
-    if (!f)
+    SaveFile out;
+    if (!OpenSave(out, "w"))
         return -4;
     const unsigned char* part = GetBufPtr() + first;
-    std::fprintf(f.get(), "\"\n%s\n\"", csm_header);
+    std::fprintf(out.Get(), "\"\n%s\n\"", csm_header);
     for (long i = 0; i < length; ++i)
-        std::fprintf(f.get(), "%lx %x\n", i, part[i]);
-    return EndSave(f, static_cast<int>(length));
+        std::fprintf(out.Get(), "%lx %x\n", i, part[i]);
+    return EndSave(out, static_cast<int>(length));
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 using namespace e2p;
@@ -53,9 +52,13 @@ int e2pFileBuf::Load(int type, long /*relocation*/)
     if (!f)
         return -3;
     unsigned char h[kHeaderSize];
-    if (std::fread(h, 1, kHeaderSize, f.get()) != kHeaderSize || std::memcmp(h, kMagic, sizeof kMagic) != 0)
+    const size_t got = std::fread(h, 1, kHeaderSize, f.get());
+    if (got < sizeof kMagic || std::memcmp(h, kMagic, sizeof kMagic) != 0)
         return -5;
+    // The magic alone makes it an E2P file: one cut inside its header is refused, not read as binary.
     recognised = true;
+    if (got != kHeaderSize)
+        return -5;
 
     // Nothing from the header is trusted before it is checked against itself and the file.
     const long size = I32(h, kSize);
@@ -117,11 +120,6 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
 {
     if (GetNoOfBlock() <= 0)
         return -8;
-    FilePtr f = OpenFile("r+b");
-    if (!f)
-        f = OpenFile("w+b");
-    if (!f)
-        return -4;
 
     const long size = DeviceSize();
     std::vector<unsigned char> image;
@@ -131,13 +129,14 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
         return -31;
     }
     // A partial save keeps the other part of an existing E2P file; bytes of any other file are no image.
-    unsigned char old[kHeaderSize];
-    if (std::fread(old, 1, kHeaderSize, f.get()) == kHeaderSize && std::memcmp(old, kMagic, sizeof kMagic) == 0) {
-        std::vector<unsigned char> prev(image.size());
-        if (std::fread(prev.data(), 1, prev.size(), f.get()) == prev.size())
-            image = prev;
+    if (FilePtr old = OpenFile("rb")) {
+        unsigned char h[kHeaderSize];
+        if (std::fread(h, 1, kHeaderSize, old.get()) == kHeaderSize && std::memcmp(h, kMagic, sizeof kMagic) == 0) {
+            std::vector<unsigned char> prev(image.size());
+            if (std::fread(prev.data(), 1, prev.size(), old.get()) == prev.size())
+                image = prev;
+        }
     }
-    std::rewind(f.get());
 
     const unsigned char* buf = GetBufPtr();
     const long split = GetSplitted();
@@ -174,11 +173,13 @@ int e2pFileBuf::Save(int type, long /*relocation*/)
     Put16(h, kImageCrc, mcalc_crc(image.data(), size));
     Put16(h, kHeaderCrc, mcalc_crc(h, kHeaderCrc));
 
-    if (std::fwrite(h, 1, kHeaderSize, f.get()) != kHeaderSize ||
-        std::fwrite(image.data(), 1, image.size(), f.get()) != image.size() || std::fflush(f.get()) != 0)
+    // The new file replaces the old one whole, so it ends after its image and a failed write leaves the
+    // old file as it was.
+    SaveFile out;
+    if (!OpenSave(out, "wb"))
+        return -4;
+    if (std::fwrite(h, 1, kHeaderSize, out.Get()) != kHeaderSize ||
+        std::fwrite(image.data(), 1, image.size(), out.Get()) != image.size())
         return -7;
-    // An older, longer file would leave bytes behind the image that its CRC does not cover.
-    if (ftruncate(fileno(f.get()), kHeaderSize + size) != 0)
-        return -7;
-    return EndSave(f, GetNoOfBlock());
+    return EndSave(out, GetNoOfBlock());
 }

@@ -2,6 +2,7 @@
 
 #include "e2awinfo.h"
 
+#include <cstring>
 #include <sys/stat.h>
 
 const char* FileBuf::GetFileName() const { return awip->GetFileName(); }
@@ -84,25 +85,22 @@ int FileBuf::BeginHexLoad(int type, long relocation, FilePtr& f, long& start)
     return f ? 1 : -3;
 }
 
-int FileBuf::BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const
+int FileBuf::BeginHexSave(int type, SaveFile& out, const unsigned char*& part, long& length) const
 {
-    f = OpenFile("w");
-    if (!f)
-        return -4;
     long first;
     if (!SaveRange(type, true, first, length))
         return 0;
     if (length <= 0)
         return -8;
+    if (!OpenSave(out, "w"))
+        return -4;
     part = GetBufPtr() + first;
     return 1;
 }
 
-int FileBuf::EndSave(FilePtr& f, int result)
+int FileBuf::EndSave(SaveFile& out, int result)
 {
-    bool failed = std::ferror(f.get()) != 0;
-    failed = std::fclose(f.release()) != 0 || failed;
-    return failed ? -7 : result;
+    return out.Commit() ? result : -7;
 }
 
 FilePtr FileBuf::OpenFile(const char* mode) const
@@ -117,24 +115,12 @@ void FileBuf::ForgetHeader()
     SetRollOver(0);
 }
 
-bool ReadLine(FILE* f, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = getc_unlocked(f)) != EOF) {
-        any = true;
-        if (c == '\n')
-            return true;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
-
 bool IsBlank(const unsigned char* p, long n)
 {
-    for (long i = 0; i < n; ++i)
-        if (p[i] != 0xFF)
+    static const unsigned char ff[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (; n >= 16; n -= 16, p += 16)
+        if (std::memcmp(p, ff, 16) != 0)
             return false;
-    return true;
+    return n <= 0 || std::memcmp(p, ff, static_cast<size_t>(n)) == 0;
 }

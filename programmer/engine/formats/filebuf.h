@@ -3,6 +3,7 @@
 #pragma once
 
 #include "e2types.h"
+#include "savefile.h"
 
 #include <cstdio>
 #include <memory>
@@ -28,7 +29,8 @@ public:
     virtual int Save(int type, long relocation) = 0;
 
     int GetFileType() const { return fileType; }
-    // True when the last Load found this format's signature (so its error is the file's real error).
+    // True when the last Load found the file to have this format's shape (its first line, its magic or its
+    // header), so that its error is the file's real error and no other format may read it.
     bool Recognised() const { return recognised; }
     void SetAWInfo(e2AppWinInfo* doc) { awip = doc; }
 
@@ -63,11 +65,14 @@ protected:
     // Opens the file of a hex load and finds where it starts: the relocation, plus the split for the data
     // part. 1, or the load's result: 0 for a data part without usable split, -2 outside the buffer, -3.
     int BeginHexLoad(int type, long relocation, FilePtr& f, long& start);
-    // Opens the file of a hex save and finds the bytes to write, with addresses from 0: 1, or the save's
-    // result when there is nothing to write (-4 cannot create, 0 no usable split, -8 empty).
-    int BeginHexSave(int type, FilePtr& f, const unsigned char*& part, long& length) const;
-    // Closes a finished save: `result`, or -7 when the file could not be written out.
-    static int EndSave(FilePtr& f, int result);
+    // Finds the bytes of a hex save, with addresses from 0, and only then opens the output: 1, or the
+    // save's result when there is nothing to write (0 no usable split, -8 empty, -4 cannot create).
+    int BeginHexSave(int type, SaveFile& out, const unsigned char*& part, long& length) const;
+    // Opens the output of a save; false when it cannot be created.
+    bool OpenSave(SaveFile& out, const char* mode) const { return out.Open(GetFileName(), mode); }
+    // Ends a save that wrote everything: `result` once the new file is in place, else -7 (the old file
+    // stays as it was).
+    static int EndSave(SaveFile& out, int result);
     // The document's file opened with `mode`; null when there is no name or it cannot be opened.
     FilePtr OpenFile(const char* mode) const;
     // After a text or binary load: the note and the roll-over value belong to no file.
@@ -77,9 +82,6 @@ protected:
     int fileType;
     bool recognised = false;
 };
-
-// Reads one whole line without its line end; false at the end of the file.
-bool ReadLine(FILE* f, std::string& line);
 
 // True when all n bytes are 0xFF: such records are left out of hex files.
 bool IsBlank(const unsigned char* p, long n);

@@ -1,28 +1,132 @@
 #include "hexrecord.h"
 
-int HexDigit(char c)
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<signed char, 256> MakeHexTable()
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    std::array<signed char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = -1;
+    for (int i = 0; i < 10; ++i)
+        t['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        t['A' + i] = static_cast<signed char>(10 + i);
+        t['a' + i] = static_cast<signed char>(10 + i);
+    }
+    return t;
 }
 
-bool ReadHexBytes(const std::string& line, size_t pos, size_t n, std::vector<unsigned char>& out)
+constexpr std::array<signed char, 256> kHex = MakeHexTable();
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+} // namespace
+
+int HexDigit(char c)
 {
-    out.clear();
+    return kHex[static_cast<unsigned char>(c)];
+}
+
+bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* out)
+{
     if (pos > line.size() || (line.size() - pos) / 2 < n)
         return false;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        int hi = HexDigit(line[pos + 2 * i]);
-        int lo = HexDigit(line[pos + 2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out.push_back(static_cast<unsigned char>(hi << 4 | lo));
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data()) + pos;
+    int bad = 0;
+    for (size_t i = 0; i < n; ++i, p += 2) {
+        const int hi = kHex[p[0]], lo = kHex[p[1]];
+        bad |= hi | lo; // a -1 sets the sign bit
+        out[i] = static_cast<unsigned char>((hi & 0xF) << 4 | (lo & 0xF));
     }
+    return bad >= 0;
+}
+
+bool HasRecordShape(std::string_view line, std::string_view lead, size_t minDigits)
+{
+    size_t i = 0;
+    while (i < line.size() && IsBlankChar(line[i]))
+        ++i;
+    if (line.compare(i, lead.size(), lead) != 0)
+        return false;
+    i += lead.size();
+    size_t digits = 0;
+    while (i < line.size() && HexDigit(line[i]) >= 0) {
+        ++i;
+        ++digits;
+    }
+    while (i < line.size() && IsBlankChar(line[i]))
+        ++i;
+    return i == line.size() && digits >= minDigits;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    for (char c : line)
+        if (!IsBlankChar(c))
+            return false;
     return true;
+}
+
+bool LineReader::Fill()
+{
+    if (eof)
+        return false;
+    const size_t want = fills++ == 0 ? kFirstBlock : kBlock;
+    len = std::fread(block.get(), 1, want, file);
+    pos = 0;
+    if (len < want)
+        eof = true;
+    return len > 0;
+}
+
+bool LineReader::Next(std::string_view& line)
+{
+    longLine.clear();
+    bool any = false;
+    for (;;) {
+        if (pos >= len && !Fill())
+            break;
+        const char* start = block.get() + pos;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', len - pos));
+        if (nl) {
+            const size_t n = static_cast<size_t>(nl - start);
+            pos += n + 1;
+            if (longLine.empty() && !any) {
+                line = std::string_view(start, n);
+                return true;
+            }
+            longLine.append(start, n);
+            line = longLine;
+            return true;
+        }
+        longLine.append(start, len - pos);
+        any = true;
+        pos = len;
+    }
+    if (!any)
+        return false;
+    line = longLine;
+    return true;
+}
+
+void LineReader::Rewind()
+{
+    std::rewind(file);
+    fills = 0;
+    pos = len = 0;
+    eof = false;
+    longLine.clear();
+}
+
+bool BlockWriter::Flush()
+{
+    if (used > 0) {
+        if (ok && std::fwrite(out.get(), 1, used, file) != used)
+            ok = false;
+        used = 0;
+    }
+    return ok;
 }

@@ -2,24 +2,37 @@
 
 #include "hexrecord.h"
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-
 enum RecordType { DATA_REC = 0, EOF_REC = 1, SEGMENT_REC = 2, LINEAR_REC = 4 };
 
-int WriteBytes(FILE* f, const unsigned char* bytes, long n)
+// Longest record: colon, count, address, type, 255 data bytes, checksum, line feed.
+constexpr size_t kMaxRecordChars = 1 + 2 * (5 + 255) + 1;
+
+// Formats one record from its header bytes (count, address, type) and data; returns the end.
+char* FormatRecord(char* p, unsigned count, unsigned address, unsigned type, const unsigned char* data)
 {
-    unsigned int sum = 0;
-    std::fputc(':', f);
-    for (long i = 0; i < n; ++i) {
-        std::fprintf(f, "%02X", bytes[i]);
-        sum += bytes[i];
+    unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
+    *p++ = ':';
+    p = PutHexByte(p, count);
+    p = PutHexByte(p, (address >> 8) & 0xFF);
+    p = PutHexByte(p, address & 0xFF);
+    p = PutHexByte(p, type);
+    for (unsigned i = 0; i < count; ++i) {
+        sum += data[i];
+        p = PutHexByte(p, data[i]);
     }
-    std::fprintf(f, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    return std::ferror(f) ? -7 : 0;
+    p = PutHexByte(p, (0x100 - (sum & 0xFF)) & 0xFF);
+    *p++ = '\n';
+    return p;
+}
+
+int WriteChars(FILE* f, const char* text, size_t n)
+{
+    return std::fwrite(text, 1, n, f) == n ? 0 : -7;
 }
 
 } // namespace
@@ -51,21 +64,20 @@ int IntelFileBuf::ScanHex(char** p, int digits, unsigned short& value)
 
 int IntelFileBuf::WriteRecord(FILE* f, const unsigned char* buf, long address, long count, int recordType)
 {
-    std::vector<unsigned char> rec;
-    rec.push_back(static_cast<unsigned char>(count));
-    rec.push_back(static_cast<unsigned char>((address >> 8) & 0xFF));
-    rec.push_back(static_cast<unsigned char>(address & 0xFF));
-    rec.push_back(static_cast<unsigned char>(recordType));
-    rec.insert(rec.end(), buf + address, buf + address + count);
-    return WriteBytes(f, rec.data(), static_cast<long>(rec.size()));
+    char text[kMaxRecordChars];
+    const unsigned n = static_cast<unsigned>(count) & 0xFF;
+    char* end = FormatRecord(text, n, static_cast<unsigned>(address) & 0xFFFF, static_cast<unsigned>(recordType) & 0xFF,
+                             buf + address);
+    return WriteChars(f, text, static_cast<size_t>(end - text));
 }
 
 int IntelFileBuf::WriteAddressRecord(FILE* f, long address, bool linear)
 {
     unsigned long v = linear ? static_cast<unsigned long>(address) >> 16 : static_cast<unsigned long>(address) >> 4;
-    const unsigned char rec[] = {2, 0, 0, static_cast<unsigned char>(linear ? LINEAR_REC : SEGMENT_REC),
-                                 static_cast<unsigned char>((v >> 8) & 0xFF), static_cast<unsigned char>(v & 0xFF)};
-    return WriteBytes(f, rec, sizeof rec);
+    const unsigned char data[] = {static_cast<unsigned char>((v >> 8) & 0xFF), static_cast<unsigned char>(v & 0xFF)};
+    char text[32];
+    char* end = FormatRecord(text, 2, 0, linear ? LINEAR_REC : SEGMENT_REC, data);
+    return WriteChars(f, text, static_cast<size_t>(end - text));
 }
 
 int IntelFileBuf::Load(int type, long relocation)
@@ -81,43 +93,54 @@ int IntelFileBuf::Load(int type, long relocation)
     long long loadEnd = 0;
     int records = 0;
     int error = 0;
-    std::string line;
-    std::vector<unsigned char> rec;
-    while (!error && ReadLine(f.get(), line)) {
-        size_t colon = line.find(':');
-        if (colon == std::string::npos)
+    bool firstLine = true;
+    LineReader lines(f.get());
+    std::string_view line;
+    unsigned char rec[5 + 255];
+    while (!error && lines.Next(line)) {
+        if (firstLine && !IsBlankLine(line)) {
+            // Recognised by its shape alone, so that a damaged file is refused instead of read as binary.
+            recognised = HasRecordShape(line, ":", 1);
+            firstLine = false;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
             continue;
         // Count, address and type first, then the whole record with its checksum, all within the line.
-        if (!ReadHexBytes(line, colon + 1, 1, rec) || !ReadHexBytes(line, colon + 1, 5u + rec[0], rec)) {
+        if (!DecodeHexBytes(line, colon + 1, 1, rec) || !DecodeHexBytes(line, colon + 1, 5u + rec[0], rec)) {
             error = -5;
             break;
         }
+        const unsigned int count = rec[0];
         unsigned int sum = 0;
-        for (unsigned char b : rec)
-            sum += b;
+        for (unsigned int i = 0; i < 5 + count; ++i)
+            sum += rec[i];
         if ((sum & 0xFF) != 0) {
             error = -5;
             break;
         }
-        recognised = true; // a well-formed record: this is an Intel HEX file, whatever follows
-        const unsigned int count = rec[0];
         const unsigned int addr = rec[1] << 8 | rec[2];
         const unsigned int rtype = rec[3];
-        const unsigned char* data = rec.data() + 4;
+        const unsigned char* data = rec + 4;
         if (rtype == DATA_REC) {
-            long long target = (base & ~0xFFFFLL) | addr;
+            // Segment and linear bases both add to the record's address (a segment counts in paragraphs).
+            const long long target = base + addr;
             if (start + target + count > bufEnd) {
                 error = -30;
                 break;
             }
-            std::copy(data, data + count, buf + start + target);
+            // Nearly every record holds 16 bytes: a copy of known size needs no call.
+            if (count == 16)
+                std::memcpy(buf + start + target, data, 16);
+            else
+                std::memcpy(buf + start + target, data, count);
             loadEnd = target + count;
         } else if (rtype == SEGMENT_REC || rtype == LINEAR_REC) {
             if (count != 2) {
                 error = -5;
                 break;
             }
-            long long v = data[0] << 8 | data[1];
+            const long long v = data[0] << 8 | data[1];
             base = rtype == SEGMENT_REC ? v * 16 : v * 65536;
         }
         ++records;
@@ -134,22 +157,32 @@ int IntelFileBuf::Load(int type, long relocation)
 
 int IntelFileBuf::Save(int type, long /*relocation*/)
 {
-    FilePtr f;
+    SaveFile out;
     const unsigned char* part = nullptr;
     long length = 0;
-    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+    if (int r = BeginHexSave(type, out, part, length); r <= 0)
         return r;
 
+    BlockWriter w(out.Get());
     for (long a = 0; a < length; a += 16) {
-        long n = length - a < 16 ? length - a : 16;
-        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, DATA_REC) != 0)
-            return -7;
+        const long n = std::min(length - a, 16L);
+        if (!IsBlank(part + a, n)) {
+            char* p = w.Reserve(kMaxRecordChars);
+            w.Commit(FormatRecord(p, static_cast<unsigned>(n), static_cast<unsigned>(a) & 0xFFFF, DATA_REC, part + a));
+        }
         // The segment record goes out at every 64 KB boundary, also when blank records around it are
         // left out: otherwise the data above it would load at the bottom of the segment.
-        long next = a + 16;
-        if (next < length && next > 0xFFFF && next % 0x10000 == 0 && WriteAddressRecord(f.get(), next, false) != 0)
-            return -7;
+        const long next = a + 16;
+        if (next < length && next > 0xFFFF && next % 0x10000 == 0) {
+            const unsigned seg = static_cast<unsigned>(next >> 4);
+            const unsigned char data[] = {static_cast<unsigned char>((seg >> 8) & 0xFF),
+                                          static_cast<unsigned char>(seg & 0xFF)};
+            char* p = w.Reserve(32);
+            w.Commit(FormatRecord(p, 2, 0, SEGMENT_REC, data));
+        }
     }
-    std::fputs(":00000001FF\n", f.get());
-    return EndSave(f, static_cast<int>(length));
+    w.Put(":00000001FF\n");
+    if (!w.Flush())
+        return -7;
+    return EndSave(out, static_cast<int>(length));
 }

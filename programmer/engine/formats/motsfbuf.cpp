@@ -2,12 +2,12 @@
 
 #include "hexrecord.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 namespace {
-
 
 // Address bytes of the data and termination record types.
 int AddressBytes(char type)
@@ -20,6 +20,41 @@ int AddressBytes(char type)
     }
 }
 
+// Longest record written: 'S', type, count, 4 address bytes, 16 data bytes... up to 255 bytes, checksum, LF.
+constexpr size_t kMaxRecordChars = 2 + 2 * 256 + 1;
+
+char* FormatRecord(char* p, char type, unsigned long address, const unsigned char* data, unsigned count)
+{
+    const int aw = AddressBytes(type);
+    const unsigned n = count + static_cast<unsigned>(aw) + 1;
+    unsigned sum = n;
+    *p++ = 'S';
+    *p++ = type;
+    p = PutHexByte(p, n & 0xFF);
+    for (int i = aw - 1; i >= 0; --i) {
+        const unsigned b = (address >> (8 * i)) & 0xFF;
+        sum += b;
+        p = PutHexByte(p, b);
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        sum += data[i];
+        p = PutHexByte(p, data[i]);
+    }
+    p = PutHexByte(p, ~sum & 0xFF);
+    *p++ = '\n';
+    return p;
+}
+
+// 'S', a record digit and hex digits: the shape of an S-record file's first line.
+bool IsSrecShape(std::string_view line)
+{
+    size_t i = line.find_first_not_of(" \t\r");
+    if (i == std::string_view::npos || i + 1 >= line.size() || line[i] != 'S' || line[i + 1] < '0' ||
+        line[i + 1] > '9')
+        return false;
+    return HasRecordShape(line.substr(i), line.substr(i, 2), 1);
+}
+
 } // namespace
 
 void MotorolaSFileBuf::Reset()
@@ -29,27 +64,26 @@ void MotorolaSFileBuf::Reset()
     minAddress = 0x7FFFFFFF;
 }
 
-int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end, long offset, int noStore)
+int MotorolaSFileBuf::ParseRecord(std::string_view line, long start, long end, long offset, int noStore)
 {
     if (line.empty() || line[0] == '\r' || line[0] == '\n')
         return 0;
-    if (line.size() < 2 || line[0] != 'S' || HexDigit(line[1]) < 0 || HexDigit(line[1]) > 9)
+    if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
         return -5;
     const char type = line[1];
-    std::vector<unsigned char> rec;
-    if (!ReadHexBytes(line, 2, 1, rec))
+    unsigned char rec[256];
+    if (!DecodeHexBytes(line, 2, 1, rec))
         return -5;
     const unsigned int count = rec[0];
     const bool data = type >= '1' && type <= '3';
     const unsigned int addrBytes = data ? static_cast<unsigned int>(AddressBytes(type)) : 0;
-    if (count < addrBytes + 1 || !ReadHexBytes(line, 2, count + 1u, rec))
+    if (count < addrBytes + 1 || !DecodeHexBytes(line, 2, count + 1u, rec))
         return -5;
     unsigned int sum = 0;
-    for (unsigned char b : rec)
-        sum += b;
+    for (unsigned int i = 0; i <= count; ++i)
+        sum += rec[i];
     if ((sum & 0xFF) != 0xFF)
         return -5;
-    recognised = true; // a well-formed record: this is an S-record file, whatever follows
     if (data) {
         uint32_t a = 0;
         for (unsigned int i = 0; i < addrBytes; ++i)
@@ -64,15 +98,20 @@ int MotorolaSFileBuf::ParseRecord(const std::string& line, long start, long end,
             return -32;
         if (!noStore) {
             unsigned char* buf = GetBufPtr();
-            long long target = static_cast<long long>(start) + address - offset;
-            const unsigned int n = count - addrBytes - 1;
-            for (unsigned int i = 0; i < n; ++i, ++target) {
-                if (target >= end)
-                    return -30;
-                buf[target] = rec[1 + addrBytes + i];
-                if (target > lastWritten)
-                    lastWritten = static_cast<long>(target);
+            const long long target = static_cast<long long>(start) + address - offset;
+            const long long n = count - addrBytes - 1;
+            // Bytes up to the end are stored before the record is refused, as a byte-wise store would.
+            const long long room = std::max(0LL, std::min(n, static_cast<long long>(end) - target));
+            if (room > 0) {
+                if (room == 16) // nearly every record: a copy of known size needs no call
+                    std::memcpy(buf + target, rec + 1 + addrBytes, 16);
+                else
+                    std::memcpy(buf + target, rec + 1 + addrBytes, static_cast<size_t>(room));
+                if (target + room - 1 > lastWritten)
+                    lastWritten = static_cast<long>(target + room - 1);
             }
+            if (room < n)
+                return -30;
         }
     }
     ++recordCount;
@@ -90,12 +129,22 @@ int MotorolaSFileBuf::Load(int type, long relocation)
 
     const long end = GetBufSize();
     unsigned char* buf = GetBufPtr();
-    // Kept so that a moved second pass leaves no stray copies of what the first pass stored.
-    std::vector<unsigned char> before(buf, buf + end);
+    // Kept so that a moved second pass leaves no stray copies of what the first pass stored; taken before
+    // the first record that could store anything, so that files of other formats do not pay for it.
+    std::vector<unsigned char> before;
     int error = 0;
     bool outside = false;
-    std::string line;
-    while (ReadLine(f.get(), line)) {
+    bool firstLine = true;
+    LineReader lines(f.get());
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (firstLine && !IsBlankLine(line)) {
+            // Recognised by its shape alone, so that a damaged file is refused instead of read as binary.
+            recognised = IsSrecShape(line);
+            firstLine = false;
+        }
+        if (before.empty() && !line.empty() && line[0] == 'S')
+            before.assign(buf, buf + end);
         int e = ParseRecord(line, start, end, 0, outside ? 1 : 0);
         if (e == -30 && !outside) {
             outside = true;
@@ -112,8 +161,8 @@ int MotorolaSFileBuf::Load(int type, long relocation)
         const long offset = minAddress;
         std::copy(before.begin(), before.end(), buf);
         Reset();
-        std::rewind(f.get());
-        while (ReadLine(f.get(), line)) {
+        lines.Rewind();
+        while (lines.Next(line)) {
             int e = ParseRecord(line, start, end, offset, 0);
             if (e != 0) {
                 error = e;
@@ -131,39 +180,34 @@ int MotorolaSFileBuf::Load(int type, long relocation)
 
 int MotorolaSFileBuf::WriteRecord(FILE* f, const unsigned char* buf, long address, long count, int recordType)
 {
-    const int aw = AddressBytes(static_cast<char>(recordType));
-    const unsigned int n = static_cast<unsigned int>(count + aw + 1);
-    unsigned int sum = n;
-    std::fprintf(f, "S%c%02X", recordType, n);
-    for (int i = aw - 1; i >= 0; --i) {
-        unsigned int b = (static_cast<unsigned long>(address) >> (8 * i)) & 0xFF;
-        std::fprintf(f, "%02X", b);
-        sum += b;
-    }
-    for (long i = 0; i < count; ++i) {
-        std::fprintf(f, "%02X", buf[address + i]);
-        sum += buf[address + i];
-    }
-    std::fprintf(f, "%02X\n", ~sum & 0xFF);
-    return std::ferror(f) ? -7 : 0;
+    char text[kMaxRecordChars];
+    const unsigned n = static_cast<unsigned>(std::min(std::max(count, 0L), 250L));
+    char* e = FormatRecord(text, static_cast<char>(recordType), static_cast<unsigned long>(address), buf + address, n);
+    const size_t len = static_cast<size_t>(e - text);
+    return std::fwrite(text, 1, len, f) == len ? 0 : -7;
 }
 
 int MotorolaSFileBuf::Save(int type, long /*relocation*/)
 {
-    FilePtr f;
+    SaveFile out;
     const unsigned char* part = nullptr;
     long length = 0;
-    if (int r = BeginHexSave(type, f, part, length); r <= 0)
+    if (int r = BeginHexSave(type, out, part, length); r <= 0)
         return r;
 
     const char dataType = length <= 0xFFFF ? '1' : length <= 0xFFFFFF ? '2' : '3';
     const char* termination = dataType == '1' ? "S9030000FC\n" : dataType == '2' ? "S804000000FB\n" : "S70500000000FA\n";
-    std::fputs("S0030000FC\n", f.get());
+    BlockWriter w(out.Get());
+    w.Put("S0030000FC\n");
     for (long a = 0; a < length; a += 16) {
-        long n = length - a < 16 ? length - a : 16;
-        if (!IsBlank(part + a, n) && WriteRecord(f.get(), part, a, n, dataType) != 0)
-            return -7;
+        const long n = std::min(length - a, 16L);
+        if (IsBlank(part + a, n))
+            continue;
+        char* p = w.Reserve(kMaxRecordChars);
+        w.Commit(FormatRecord(p, dataType, static_cast<unsigned long>(a), part + a, static_cast<unsigned>(n)));
     }
-    std::fputs(termination, f.get());
-    return EndSave(f, static_cast<int>(length));
+    w.Put(termination);
+    if (!w.Flush())
+        return -7;
+    return EndSave(out, static_cast<int>(length));
 }

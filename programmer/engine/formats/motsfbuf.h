@@ -5,7 +5,7 @@
 
 #include "filebuf.h"
 
-#include <string>
+#include <string_view>
 
 class MotorolaSFileBuf : public FileBuf {
 public:
@@ -15,7 +15,7 @@ public:
 
     // One line: 0 ok (also an empty line), -5 bad record, -30 outside [start, end), -32 below the offset.
     // With noStore the record is only checked and its address noted.
-    int ParseRecord(const std::string& line, long start, long end, long offset, int noStore);
+    int ParseRecord(std::string_view line, long start, long end, long offset, int noStore);
     static int WriteRecord(FILE* f, const unsigned char* buf, long address, long count, int recordType);
 
 private:

@@ -13,8 +13,9 @@ PortInterface::PortInterface() {
 PortInterface::~PortInterface() { ClosePort(); }
 
 int PortInterface::IOperm(int first, int count, int on) {
-  // Port addresses above 0x3FF cannot be granted through ioperm.
-  if (first + count > 0x400) return -1;
+  // Port addresses above 0x3FF cannot be granted through ioperm; the sum is taken wide, as an address
+  // from the settings may be anything.
+  if (first < 0 || count < 0 || static_cast<long long>(first) + count > 0x400) return -1;
   return hw::portio().ioperm(first, count, on);
 }
 
@@ -34,9 +35,18 @@ void PortInterface::ClosePort() {
   rangeFirst = rangeLast = rangeLength = 0;
 }
 
+namespace {
+
+// An I/O port address has 16 bits; anything else in the settings names no port.
+int PortOrAbsent(int address) { return address >= 0 && address <= 0xFFFF ? address : 0; }
+
+}  // namespace
+
 void PortInterface::DetectPorts() {
   int com[4], lpt[3];
   GetPortAddresses(com, lpt);
+  for (int& a : com) a = PortOrAbsent(a);
+  for (int& a : lpt) a = PortOrAbsent(a);
   for (int i = 0; i < 4; i++) serialPorts[i].base = com[i];
   for (int i = 0; i < 3; i++) parallelPorts[i].base = lpt[i];
   StorePortAddresses(com, lpt);

@@ -229,11 +229,15 @@ TEST(Application, DialogMayOutliveItsWindow) {
     auto* progress = new vDialog(w, "Status");
     progress->AddCommands(kProgressList);
     progress->ShowDialog("Lese...");
+    ASSERT_NE(progress->ShellWidget(), nullptr);
     delete w;
     vTest::Pump(20);
+    // Its shell went with the window's; the object knows, so closing and deleting it touch no dead widget.
+    EXPECT_EQ(progress->ShellWidget(), nullptr);
     progress->CloseDialog();
+    EXPECT_FALSE(progress->IsDisplayed());
     delete progress;
-    SUCCEED();
+    EXPECT_EQ(theApp->WindowCount(), 0);
 }
 
 // Ending the program from inside a running command waits for that command; then every window goes.

@@ -1,75 +1,153 @@
-// Loads and saves a 256 KB image as Intel HEX and as S-record, and times srec_cat doing the same
-// conversions on the same image. Prints the figures; it checks nothing.
+// Converts images between binary, Intel HEX and S-record through the document, as whole processes side by
+// side with GNU objcopy and srec_cat doing the same conversions of the same files, and prints the times and
+// their ratios. A benchmark: it checks nothing but that every conversion ran.
+//
+//   engine_format_bench                    runs the benchmark
+//   engine_format_bench IN OUT FORMAT      one conversion: loads IN (format detected as the window does) and
+//                                          saves OUT as FORMAT (bin, hex or srec)
 #include "e2awinfo.h"
 #include "eeptypes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-double Millis(const std::chrono::steady_clock::time_point& t0)
+constexpr long kATmega2560 = 0x30037; // its image fills the whole buffer
+
+int Convert(const char* in, const char* out, const std::string& format)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    e2AppWinInfo doc(nullptr, nullptr, nullptr, nullptr);
+    doc.SetEEProm(GetE2PPriType(kATmega2560), GetE2PSubType(kATmega2560));
+    doc.SetFileName(in);
+    if (doc.Load() <= 0)
+        return 2;
+    doc.SetFileName(out);
+    doc.SetFileBuf(format == "hex" ? INTEL : format == "srec" ? MOTOS : BIN);
+    doc.SetSaveType(ALL_TYPE);
+    return doc.Save() > 0 ? 0 : 3;
 }
 
-double Tool(const std::string& cmd)
+// Wall time of one whole process, from its start to its end; negative when it failed.
+double RunMs(const std::vector<std::string>& argv)
 {
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-        return -1;
-    return Millis(t0);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid;
+    int status = -1;
+    const bool started = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0;
+    if (started)
+        waitpid(pid, &status, 0);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&fa);
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+struct Direction {
+    std::string name;
+    std::vector<std::string> ours, objcopy, srecCat;
+};
+
+void WriteImage(const std::string& path, long size)
+{
+    std::vector<unsigned char> b(static_cast<size_t>(size));
+    unsigned x = 1;
+    for (unsigned char& c : b) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<unsigned char>(x >> 16);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
+
+int Bench(const std::string& self)
+{
+    char tmpl[] = "/tmp/engbench-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return 1;
+    const std::string d = tmpl;
+    // Naming a file records it in the settings file, which is written through to the disk every time; in
+    // memory that costs nothing, so the figures are those of the conversion. (/dev/shm is tmpfs here.)
+    char iniTmpl[] = "/dev/shm/engbench-XXXXXX";
+    const std::string iniDir = mkdtemp(iniTmpl) ? iniTmpl : d;
+    setenv("KALMISTO_INI", (iniDir + "/e2p.ini").c_str(), 1);
+    std::printf("settings file: %s\n", getenv("KALMISTO_INI"));
+    const int rounds = 25;
+    std::printf("Whole processes, alternated, best of %d runs (ms); ratio = ours / theirs\n", rounds);
+    std::printf("%-8s %-10s %8s %8s %8s   %10s %10s\n", "image", "direction", "ours", "objcopy", "srec_cat",
+                "/objcopy", "/srec_cat");
+    int failures = 0;
+    for (long size : {262144L, e2AppWinInfo::kBufSize}) {
+        const std::string bin = d + "/image.bin", hex = d + "/image.hex", srec = d + "/image.srec";
+        WriteImage(bin, size);
+        // The text files every program reads are written by a tool none of us is.
+        RunMs({"objcopy", "-I", "binary", "-O", "ihex", bin, hex});
+        RunMs({"objcopy", "-I", "binary", "-O", "srec", bin, srec});
+        const std::string out = d + "/out";
+        const std::vector<Direction> dirs = {
+            {"bin->hex", {self, bin, out, "hex"}, {"objcopy", "-I", "binary", "-O", "ihex", bin, out},
+             {"srec_cat", bin, "-binary", "-o", out, "-intel"}},
+            {"bin->srec", {self, bin, out, "srec"}, {"objcopy", "-I", "binary", "-O", "srec", bin, out},
+             {"srec_cat", bin, "-binary", "-o", out, "-motorola"}},
+            {"hex->bin", {self, hex, out, "bin"}, {"objcopy", "-I", "ihex", "-O", "binary", hex, out},
+             {"srec_cat", hex, "-intel", "-o", out, "-binary"}},
+            {"srec->bin", {self, srec, out, "bin"}, {"objcopy", "-I", "srec", "-O", "binary", srec, out},
+             {"srec_cat", srec, "-motorola", "-o", out, "-binary"}},
+        };
+        for (const Direction& dir : dirs) {
+            double best[3] = {1e9, 1e9, 1e9};
+            const std::vector<std::string>* cmds[3] = {&dir.ours, &dir.objcopy, &dir.srecCat};
+            for (int r = 0; r < rounds; ++r)
+                for (int k = 0; k < 3; ++k) {
+                    const int i = (k + r) % 3; // each program in each place of the order in turn
+                    // Every program writes a new file: removing the last one's output is no part of a
+                    // conversion.
+                    std::remove(out.c_str());
+                    const double ms = RunMs(*cmds[i]);
+                    if (ms < 0)
+                        ++failures;
+                    else
+                        best[i] = std::min(best[i], ms);
+                }
+            std::printf("%-8s %-10s %8.2f %8.2f %8.2f   %10.2f %10.2f\n",
+                        size == 262144 ? "256 KB" : "266240 B", dir.name.c_str(), best[0], best[1], best[2],
+                        best[0] / best[1], best[0] / best[2]);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(d, ec);
+    if (iniDir != d)
+        std::filesystem::remove_all(iniDir, ec);
+    if (failures)
+        std::printf("%d runs failed\n", failures);
+    return failures ? 1 : 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    char dir[] = "/tmp/engbench-XXXXXX";
-    if (!mkdtemp(dir))
-        return 1;
-    const std::string d = dir;
-    setenv("KALMISTO_INI", (d + "/e2p.ini").c_str(), 1);
-    e2AppWinInfo doc(nullptr, nullptr, nullptr, nullptr);
-    doc.SetEEProm(3, 55); // ATmega2560: 266240 bytes
-    unsigned x = 1;
-    for (long i = 0; i < 262144; ++i) {
-        x = x * 1103515245u + 12345u;
-        doc.GetBufPtr()[i] = static_cast<unsigned char>(x >> 16);
-    }
-    FILE* bin = std::fopen((d + "/image.bin").c_str(), "wb");
-    std::fwrite(doc.GetBufPtr(), 1, 262144, bin);
-    std::fclose(bin);
-
-    const int rounds = 5;
-    struct Format {
-        int type;
-        const char* name;
-        const char* ext;
-        const char* tool;
-    } formats[] = {{INTEL, "Intel HEX", ".hex", "-intel"}, {MOTOS, "S-record", ".s19", "-motorola"}};
-    std::printf("256 KB image, best of %d runs (ms)\n", rounds);
-    for (const Format& f : formats) {
-        const std::string file = d + "/ours" + f.ext;
-        double save = 1e9, load = 1e9, toolOut = 1e9, toolIn = 1e9;
-        for (int i = 0; i < rounds; ++i) {
-            doc.SetFileName(file.c_str());
-            doc.SetFileBuf(f.type);
-            auto t0 = std::chrono::steady_clock::now();
-            doc.Save();
-            save = std::min(save, Millis(t0));
-            t0 = std::chrono::steady_clock::now();
-            doc.Load();
-            load = std::min(load, Millis(t0));
-            toolOut = std::min(toolOut, Tool("srec_cat " + d + "/image.bin -binary -o " + d + "/tool" + f.ext + " " + f.tool));
-            toolIn = std::min(toolIn, Tool("srec_cat " + d + "/tool" + f.ext + " " + f.tool + " -o " + d + "/back.bin -binary"));
-        }
-        std::printf("%-10s  Kalmisto save %7.1f  load %7.1f   srec_cat bin->%s %7.1f  %s->bin %7.1f\n", f.name, save,
-                    load, f.ext + 1, toolOut, f.ext + 1, toolIn);
-    }
-    std::system(("rm -rf " + d).c_str());
-    return 0;
+    if (argc == 4)
+        return Convert(argv[1], argv[2], argv[3]);
+    return Bench(std::filesystem::read_symlink("/proc/self/exe").string());
 }

@@ -108,9 +108,14 @@ TEST(IntelReader, AddressRecords)
     Loaded l = LoadText(INTEL, Ihex(0, 4, {0x00, 0x01}) + Ihex(0x1234, 0, {0xAB}) + ":00000001FF\n");
     EXPECT_EQ(l.result, 0x11235);
     EXPECT_EQ(l.doc->GetBufPtr()[0x11234], 0xAB);
-    // A segment that is no multiple of 0x1000 loses its low bits: the address replaces the low 16 bits.
+    // A segment counts in 16-byte paragraphs, whatever its low bits.
     l = LoadText(INTEL, Ihex(0, 2, {0x12, 0x34}) + Ihex(0x0010, 0, {0xCD}));
-    EXPECT_EQ(l.doc->GetBufPtr()[0x10010], 0xCD);
+    EXPECT_EQ(l.result, 0x12351);
+    EXPECT_EQ(l.doc->GetBufPtr()[0x12350], 0xCD);
+    l = LoadText(INTEL, Ihex(0, 2, {0x00, 0x01}) + Ihex(0x0000, 0, {0xEF}));
+    EXPECT_EQ(l.result, 0x11);
+    EXPECT_EQ(l.doc->GetBufPtr()[0x10], 0xEF);
+    EXPECT_EQ(l.doc->GetBufPtr()[0], 0xFF);
     // The data part loads from the split; the note and roll-over belong to no hex file.
     l = LoadText(INTEL, Ihex(0x0002, 0, {0x5A}), 2);
     EXPECT_EQ(l.doc->GetBufPtr()[262144 + 2], 0x5A);
@@ -189,12 +194,15 @@ TEST(CsmReader, DataLines)
         int changed;
     };
     const Case cases[] = {
-        {"data after the skipped line", head + "skipped\n0 12\n1 34\n2 56\n", 2, 3},
-        {"data right after the header line", head + "0 12\n1 34\n2 56\n", 2, 3},
-        {"only address 0", head + "x\n0 12\n", 0, 1},
-        {"address without value", head + "x\n10\n11 5\n", 16, 0},
-        {"first data behind the closing quote", "\"\nREFERENCE\t=\t=\n\"0 a\n1 b\nstop\n2 c\n", 1, 2},
-        {"quote and REFERENCE on one line", "\"REFERENCE\"\nx\n3 4\n", 3, 1},
+        // The result is the end of the data read (the highest address + 1), so a value at 0 alone loads.
+        {"data after the skipped line", head + "skipped\n0 12\n1 34\n2 56\n", 3, 3},
+        {"data right after the header line", head + "0 12\n1 34\n2 56\n", 3, 3},
+        {"only address 0", head + "x\n0 12\n", 1, 1},
+        {"address without value", head + "x\n10\n11 5\n", -5, 0},
+        {"address without value after data", head + "x\n0 1\n10\n", -5, 1},
+        {"first data behind the closing quote", "\"\nREFERENCE\t=\t=\n\"0 a\n1 b\nstop\n2 c\n", 2, 2},
+        {"quote and REFERENCE on one line", "\"REFERENCE\"\nx\n3 4\n", 4, 1},
+        {"header but no data", head + "x\n\n", 0, 0},
         {"header never closed", "\"\nREFERENCE\n0 1\n", -5, 0},
         {"nothing after the header", head, -5, 0},
         {"no header", "0 12\n1 34\n", -5, 0},

@@ -134,7 +134,7 @@ TEST(RoundTrip, FormatDetection)
         {"E2P", std::string(e2p.begin(), e2p.end()), E2P, 1},
         {"S-record", "S0030000FC\nS1040000AA51\nS9030000FC\n", MOTOS, 1},
         {"Intel HEX", Ihex(0, 0, {1, 2, 3}) + ":00000001FF\n", INTEL, 3},
-        {"CSM", "\"\nREFERENCE\t=\t=\n\"0 1\n1 2\n", CSM, 1},
+        {"CSM", "\"\nREFERENCE\t=\t=\n\"0 1\n1 2\n", CSM, 2},
         {"anything else", std::string(noise.begin(), noise.end()), BIN, 1},
         {"empty", "", BIN, 0},
         // A damaged file of a recognised format reports its damage instead of loading as raw bytes.

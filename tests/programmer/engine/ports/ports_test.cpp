@@ -158,4 +158,21 @@ TEST(PpdevPort, DeviceNodeStemComesFromTheSettings) {
   EXPECT_EQ(rig.backend.openCalls, 1);
 }
 
+TEST(DirectPortIO, AddressesThatNoPortCanHaveCountAsAbsent) {
+  TempSettings ini({"InterfaceType=EasyI2C-I/O", "PortNumber=1", "LPTPorts=7FFFFFFC,278,3BC"});
+  SimRig rig;
+  e2AppBase app;
+  EXPECT_EQ(app.OpenPort(0), -16);  // the start-up check: LPT1 has no address
+  app.ClosePort();
+  PortInterface p;
+  EXPECT_EQ(p.GetParBasePort(1), 0);
+  EXPECT_EQ(p.GetParBasePort(2), 0x278);
+  EXPECT_EQ(p.OpenParallel(2), 0);
+  struct Case {
+    int first, count;
+  } refused[] = {{0x7FFFFFFC, 8}, {0x7FFFFFFF, 1}, {-8, 8}, {0x3F8, -1}};
+  for (const Case& c : refused) EXPECT_EQ(p.IOperm(c.first, c.count, 1), -1) << std::hex << c.first;
+  EXPECT_EQ(rig.backend.violations, 0);
+}
+
 }  // namespace

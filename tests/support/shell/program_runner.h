@@ -14,7 +14,7 @@ class ProgramRunner {
  public:
   ~ProgramRunner();
   // Starts build/bin/<program> with extra "NAME=value" environment entries, its standard output
-  // going to stdoutFile, and waits for its window titled title. False if it never showed.
+  // going to stdoutFile, and waits for its window titled title to show and paint. False if it never did.
   bool Start(const std::string& program, const std::vector<std::string>& env, const std::string& title,
              const std::string& stdoutFile);
   // Stops the program (by its pid) and waits for it.

@@ -62,8 +62,10 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     if (line.rfind("X=", 0) == 0) x_ = std::stoi(line.substr(2));
     if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // first paint
-  return true;
+  // Clicks before the first paint could miss the buttons: wait until the window shows more than its background.
+  return WaitUntil(10000, [&] {
+    return std::atoi(CommandOutput("import -window " + window_ + " -format %k info: 2>/dev/null").c_str()) > 2;
+  });
 }
 
 void ProgramRunner::Click(int dx, int dy) const {

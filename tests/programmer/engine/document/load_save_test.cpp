@@ -1,0 +1,325 @@
+// What the document makes of damaged files and failed saves: a broken file of a known format is refused
+// with its own error and leaves the document as it was; a save that cannot finish leaves the old file.
+#include "e2awinfo.h"
+#include "e2profil.h"
+
+#include "golden.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testutil::Bytes;
+using testutil::MakeDoc;
+
+namespace {
+
+constexpr long kBuf = 0x41000;
+constexpr long ATMEGA8 = 0x3001A, E2416 = 0x10008;
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// The record with another checksum digit, still a hex digit: the shape stays, the sum is wrong.
+std::string WrongSum(std::string record)
+{
+    char& digit = record[record.size() - 2];
+    digit = digit == '0' ? '1' : '0';
+    return record;
+}
+
+// Everything a load may change, to compare before and after.
+struct DocState {
+    Bytes buffer;
+    long type, split, size;
+    unsigned lock, fuse;
+    bool fuseValid, changed;
+    int rollOver;
+    unsigned short crc;
+    std::string id, note;
+
+    explicit DocState(e2AppWinInfo& d)
+        : buffer(d.GetBufPtr(), d.GetBufPtr() + kBuf), type(d.GetEEPType()), split(d.GetSplitted()),
+          size(d.GetSize()), lock(d.GetLockBits()), fuse(d.GetFuseBits()), fuseValid(d.IsFuseValid()),
+          changed(d.IsBufChanged()), rollOver(d.GetRollOver()), crc(d.GetCRC()), id(d.GetStringID(nullptr)),
+          note(d.GetComment(nullptr))
+    {
+    }
+    bool operator==(const DocState& o) const
+    {
+        return buffer == o.buffer && type == o.type && split == o.split && size == o.size && lock == o.lock &&
+               fuse == o.fuse && fuseValid == o.fuseValid && changed == o.changed && rollOver == o.rollOver &&
+               crc == o.crc && id == o.id && note == o.note;
+    }
+};
+
+// A document that holds an edited image of its own, with registers and texts set.
+std::unique_ptr<e2AppWinInfo> EditedDoc(bool clearBeforeLoad)
+{
+    testutil::UsePrivateSettings("loadsave.ini");
+    {
+        E2Profile p;
+        p.SetLastDevType(ATMEGA8);
+        p.SetClearBufBeforeLoad(clearBeforeLoad);
+    }
+    auto doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, nullptr, nullptr);
+    testutil::FillPattern(*doc, doc->GetSize(), 5);
+    doc->FillBuffer(0, 0x42, 16); // modified, CRC recalculated
+    doc->SetLockBits(0x3C);
+    doc->SetFuseBits(0xE1);
+    doc->SetRollOver(2);
+    doc->SetStringID("ATmega8");
+    doc->SetComment("Versuch 4");
+    return doc;
+}
+
+} // namespace
+
+TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
+{
+    using golden::Ihex;
+    using golden::Srec;
+    const std::string hexGood = Ihex(0, 0, {1, 2, 3, 4});
+    const std::string hexBadSum = WrongSum(Ihex(0x10, 0, {5, 6, 7, 8}));
+    const std::string srecGood = Srec('1', 0, 2, {1, 2, 3, 4});
+    const std::string srecBadSum = WrongSum(Srec('1', 0x10, 2, {5, 6}));
+    golden::E2pHeader h;
+    h.type = ATMEGA8;
+    h.size = 8704;
+    h.split = 8192;
+    Bytes e2p = golden::E2pFile(h, Bytes(8704, 0x11));
+    Bytes e2pBadCrc = e2p;
+    e2pBadCrc[1000] ^= 1;
+    const std::string csmHead = "\"\nREFERENCE\t=\t=\nMODEL\t=\t=\n\"\n";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        int format;
+        int result;
+    };
+    const Case cases[] = {
+        {"HEX bad first record", hexBadSum, INTEL, -5},
+        {"HEX truncated record", ":1000000001020304\n", INTEL, -5},
+        {"HEX count past the line end", ":FF00000001020304FF\n", INTEL, -5},
+        {"HEX good then bad", hexGood + hexBadSum, INTEL, -5},
+        {"HEX after blank lines", "\n \r\n" + hexBadSum, INTEL, -5},
+        {"HEX good then beyond the buffer", hexGood + Ihex(0, 4, {0, 5}) + Ihex(0, 0, {1}), INTEL, -30},
+        {"S-record bad first record", srecBadSum, MOTOS, -5},
+        {"S-record truncated record", "S1FF\n", MOTOS, -5},
+        {"S-record good then bad", srecGood + srecBadSum, MOTOS, -5},
+        {"S-record below every offset", srecGood + Srec('3', 0x80000000UL, 4, {1}), MOTOS, -32},
+        {"E2P magic only", "E2P!Tarv", E2P, -5},
+        {"E2P header cut", Text(e2p).substr(0, 100), E2P, -5},
+        {"E2P image CRC", Text(e2pBadCrc), E2P, -6},
+        {"CSM header cut", "\"\nREFERENCE\t=\t=\nCHASSIS\t=", CSM, -5},
+        {"CSM address 0 without value", csmHead + "x\n0\n", CSM, -5},
+        {"CSM good then bad", csmHead + "x\n0 1\n1 2\n3\n", CSM, -5},
+    };
+    const std::string path = testutil::TempPath("broken");
+    for (bool clear : {false, true}) {
+        auto doc = EditedDoc(clear);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (clear ? ", cleared before loading" : ""));
+            testutil::WriteFile(path, c.text);
+            doc->SetFileName(path.c_str());
+            const DocState before(*doc);
+            EXPECT_EQ(doc->Load(), c.result);
+            EXPECT_EQ(doc->GetFileBuf(), c.format);
+            EXPECT_TRUE(DocState(*doc) == before);
+        }
+    }
+}
+
+TEST(DocumentLoad, OnlyFilesOfNoFormatAreBinary)
+{
+    const std::string csmHead = "\"\nREFERENCE\t=\t=\n\"\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int format;
+        int result;
+        long at;
+        int value;
+    };
+    const Case cases[] = {
+        {"CSM value for address 0 alone", csmHead + "x\n0 5A\n", CSM, 1, 0, 0x5A},
+        {"text that has no format's shape", "S-Record?\n:-)\n", BIN, 1, 0, 'S'},
+        {"E2P magic cut short", "E2P!Ta", BIN, 1, 5, 'a'},
+        {"colon line with other text", ":10 Uhr\n", BIN, 1, 1, '1'},
+    };
+    const std::string path = testutil::TempPath("shapes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = MakeDoc(E2416);
+        testutil::WriteFile(path, c.text);
+        doc->SetFileName(path.c_str());
+        EXPECT_EQ(doc->Load(), c.result);
+        EXPECT_EQ(doc->GetFileBuf(), c.format);
+        EXPECT_EQ(doc->GetBufPtr()[c.at], c.value);
+    }
+}
+
+namespace {
+
+// Runs `body` in a child process (for limits and identities the test itself must not take on) and
+// returns its exit code.
+template <class F>
+int InChild(F body)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Result codes travel as exit codes.
+int Code(int r) { return r & 0xFF; }
+
+int FilesIn(const std::string& dir)
+{
+    int n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+        closedir(d);
+    }
+    return n;
+}
+
+const char* const kOld = "the old file, which no failed save may touch\n";
+
+// A folder of its own with the old file in it; the folder and the file are left to the test's temp dir.
+std::string OldFile(const std::string& name)
+{
+    const std::string dir = testutil::TempPath(name);
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/image";
+    testutil::WriteFile(path, kOld);
+    return path;
+}
+
+} // namespace
+
+TEST(DocumentSave, AFullDiskLeavesTheOldFile)
+{
+    for (int format : {E2P, INTEL, MOTOS, CSM, BIN}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const std::string path = OldFile("full" + std::to_string(format));
+        auto doc = MakeDoc(E2416);
+        testutil::FillPattern(*doc, 2048, 9);
+        doc->SetFileName(path.c_str());
+        doc->SetFileBuf(format);
+        // The file size limit makes every write past 100 bytes fail, as a full disk would.
+        const int r = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{100, 100};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            return Code(doc->Save());
+        });
+        EXPECT_EQ(r, Code(-7));
+        EXPECT_EQ(testutil::ReadFile(path), kOld);
+        EXPECT_EQ(FilesIn(path.substr(0, path.rfind('/'))), 1); // no temporary file left behind
+    }
+
+    // A device is written in place: the failure is reported and the device stays a device.
+    struct stat st;
+    if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {
+        auto doc = MakeDoc(E2416);
+        testutil::FillPattern(*doc, 2048, 9);
+        doc->SetFileName("/dev/full");
+        doc->SetFileBuf(INTEL);
+        EXPECT_EQ(doc->Save(), -7);
+        ASSERT_EQ(stat("/dev/full", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+}
+
+TEST(DocumentSave, AFolderOrFileThatCannotBeWrittenLeavesTheOldFile)
+{
+    // The old file may be written but its folder not, so no new file can be made; or the folder may be
+    // written but the file not, which must keep it protected.
+    const std::string lockedDir = OldFile("locked"), lockedFile = OldFile("readonly");
+    const std::string dir = lockedDir.substr(0, lockedDir.rfind('/'));
+    chmod(lockedDir.c_str(), 0666);
+    chmod(dir.c_str(), 0555);
+    chmod(lockedFile.c_str(), 0444);
+    chmod(lockedFile.substr(0, lockedFile.rfind('/')).c_str(), 0777);
+    chmod(testutil::TempDir().c_str(), 0755);
+    for (const std::string& path : {lockedDir, lockedFile})
+        for (int format : {E2P, INTEL, MOTOS, CSM, BIN}) {
+            SCOPED_TRACE(testing::Message() << path << " format " << format);
+            auto doc = MakeDoc(E2416);
+            testutil::FillPattern(*doc, 2048, 9);
+            doc->SetFileName(path.c_str());
+            doc->SetFileBuf(format);
+            const int r = InChild([&] {
+                // Permissions do not hold for root: the save runs as an ordinary user.
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                    return 99;
+                return Code(doc->Save());
+            });
+            EXPECT_EQ(r, Code(-4));
+            EXPECT_EQ(testutil::ReadFile(path), kOld);
+        }
+    chmod(dir.c_str(), 0755);
+    chmod(testutil::TempDir().c_str(), 0700);
+}
+
+TEST(DocumentSave, RefusedSavesLeaveTheOldFile)
+{
+    struct Case {
+        const char* what;
+        int format, part;
+        bool blank;
+        int result;
+    };
+    const Case cases[] = {
+        {"HEX program part of a chip without split", INTEL, PROG_TYPE, false, 0},
+        {"S-record program part of a chip without split", MOTOS, PROG_TYPE, false, 0},
+        {"CSM program part of a chip without split", CSM, PROG_TYPE, false, 0},
+        {"binary program part of a chip without split", BIN, PROG_TYPE, false, 0},
+        {"HEX of a blank image", INTEL, ALL_TYPE, true, -8},
+        {"S-record of a blank image", MOTOS, ALL_TYPE, true, -8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = OldFile("refused");
+        auto doc = MakeDoc(E2416);
+        if (!c.blank)
+            testutil::FillPattern(*doc, 2048, 9);
+        doc->SetFileName(path.c_str());
+        doc->SetFileBuf(c.format);
+        doc->SetSaveType(c.part);
+        EXPECT_EQ(doc->Save(), c.result);
+        EXPECT_EQ(testutil::ReadFile(path), kOld);
+    }
+}
+
+TEST(DocumentSave, ANewFileTakesTheOldOnesPlaceAndPermissions)
+{
+    const std::string path = OldFile("replaced");
+    chmod(path.c_str(), 0640);
+    const std::string link = path + ".link";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    auto doc = MakeDoc(E2416);
+    testutil::FillPattern(*doc, 2048, 9);
+    doc->SetFileName(link.c_str());
+    doc->SetFileBuf(BIN);
+    EXPECT_EQ(doc->Save(), 1);
+    EXPECT_EQ(testutil::ReadBytes(path), testutil::BufBytes(*doc, 0, 2048));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)); // saved through the link, which stays
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
