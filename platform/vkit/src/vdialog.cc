@@ -83,7 +83,7 @@ void vDialog::CloseDialog() {
     // Hand the keyboard back to the window the dialog belongs to.
     vBaseWindow* parent = Parent();
     if (parent && parent->ShellWidget() && XtIsRealized(parent->ShellWidget()) && parent->IsMapped())
-        XSetInputFocus(XtDisplay(shell_), XtWindow(parent->ShellWidget()), RevertToPointerRoot, CurrentTime);
+        kit::FocusIfViewable(XtDisplay(shell_), XtWindow(parent->ShellWidget()));
     XFlush(XtDisplay(shell_));
 }
 
