@@ -120,6 +120,7 @@ vModalDialog::~vModalDialog() = default;
 int vModalDialog::ShowModalDialog(const char* msg) {
     if (Controls()) Controls()->SetMainMessage(msg);
     vApp::Nesting nest(theApp);
+    ResetLastId();
     closed_ = false;
     running_ = true;
     Present(XtGrabExclusive);
