@@ -239,3 +239,19 @@ TEST_F(KalmistoTest, SetupDialogTestsTheAdapterAndStoresTheChoice) {
     EXPECT_EQ(shown.back().text, "Test Fehler");
     EXPECT_EQ(app.GetParPortNo(), 2);  // cancelled: nothing stored
 }
+
+TEST_F(KalmistoTest, WithoutAnyPortTheReadShowsThePortErrorAndOpensNothing) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    app.ClosePort();
+    rig.reset();  // no simulated ports: the real back ends refuse every call (LAB_NO_REAL_PORTS)
+    shown.clear();
+    const int r = win->CmdRead(7);
+    EXPECT_TRUE(r == -16 || r == -17 || r == -18) << r;
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string expect = r == -16   ? "Kommunikationsport nicht verfügbar (-16)"
+                               : r == -17 ? "I/O-Zugriff verweigert. Administrator-Rechte erforderlich (-17)"
+                                          : "Programmer nicht gefunden (-18)";
+    EXPECT_EQ(shown[0].text, expect);
+    rig = std::make_unique<SimRig>(sim::AdapterKind::EasyI2c);
+}
