@@ -191,7 +191,7 @@ TEST_F(KalmistoTest, ProgramSequenceRunsItsStepsAndCountsANonAnsweringChipAsFail
     EXPECT_EQ(chip.Memory()[100], 0x77);
     EXPECT_EQ(win->GetVerbose(), 2);
 
-    // Without a chip the first step fails and the sequence says so (mend: nothing done is a failure).
+    // Without a chip the first step fails and the sequence says so.
     NewRig();  // no chip any more
     app.SetProgramOptions(0x002);
     shown.clear();
