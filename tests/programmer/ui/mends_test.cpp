@@ -22,7 +22,7 @@ std::vector<unsigned char> Bytes(size_t n, unsigned char seed) {
 }
 }  // namespace
 
-// "save first?" answered yes and the save cancelled: nothing is loaded or read over the buffer.
+// "Save first?" answered yes and the save cancelled: nothing is loaded or read over the buffer.
 TEST_F(KalmistoTest, CancelledSaveBeforeOpenOrReadKeepsTheBuffer) {
     rig->AddChip("24C16");
     const std::string other = TempPath("other.bin");
@@ -48,7 +48,7 @@ TEST_F(KalmistoTest, CancelledSaveBeforeOpenOrReadKeepsTheBuffer) {
     EXPECT_EQ(Doc().GetBufPtr()[3], 0x99);
 }
 
-// a failed open puts the whole document back and records nothing as the last file.
+// A failed open puts the whole document back and records nothing as the last file.
 TEST_F(KalmistoTest, FailedOpenRestoresTheDocumentAndTheRecentList) {
     const std::string good = TempPath("good.bin"), bad = TempPath("empty.e2p");
     WriteBytes(good, Bytes(128, 1));
@@ -77,7 +77,7 @@ TEST_F(KalmistoTest, FailedOpenRestoresTheDocumentAndTheRecentList) {
     EXPECT_EQ(app.GetLastFile(t), good);
 }
 
-// a path longer than any fixed buffer opens and saves under its whole name.
+// A path longer than any fixed buffer opens and saves under its whole name.
 TEST_F(KalmistoTest, LongPathsAreKeptWhole) {
     std::string dir = TempDir();
     while (dir.size() < 300) {
@@ -99,7 +99,7 @@ TEST_F(KalmistoTest, LongPathsAreKeptWhole) {
     EXPECT_STREQ(Doc().GetFileName(), (dir + "/kopie.e2p").c_str());
 }
 
-// the browser starts without a shell; the page address is one argument, whatever it holds.
+// The browser starts without a shell; the page address is one argument, whatever it holds.
 TEST_F(KalmistoTest, HelpStartsTheBrowserWithThePageAsOneArgument) {
     const std::string stub = TempPath("browser.sh"), log = TempPath("browser.log"), canary = TempPath("canary");
     std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << log << ".tmp\nmv "
@@ -121,7 +121,7 @@ TEST_F(KalmistoTest, HelpStartsTheBrowserWithThePageAsOneArgument) {
     EXPECT_NE(access(canary.c_str(), F_OK), 0);
 }
 
-// texts with file names are bounded; a long name gets the short failure text.
+// Texts with file names are bounded; a long name gets the short failure text.
 TEST_F(KalmistoTest, SaveFailureTextsStayWithinTheirBounds) {
     Open();
     ASSERT_TRUE(vTest::Menu(*win, 176));
@@ -136,7 +136,7 @@ TEST_F(KalmistoTest, SaveFailureTextsStayWithinTheirBounds) {
     EXPECT_EQ(shown.back().text, "Datei sichern fehlgeschlagen /nonexistent-dir/x.e2p (" + std::to_string(r) + ")\n");
 }
 
-// while an operation runs, the view pages but takes no edits.
+// While an operation runs, the view pages but takes no edits.
 TEST_F(KalmistoTest, NoEditsWhileBusyButPagingWorks) {
     Open();
     ASSERT_TRUE(vTest::Menu(*win, 190));
@@ -153,7 +153,7 @@ TEST_F(KalmistoTest, NoEditsWhileBusyButPagingWorks) {
     EXPECT_FALSE(Doc().IsBufChanged());
 }
 
-// a retry dialog closed any other way than by its buttons means stop.
+// A retry dialog closed any other way than by its buttons means stop.
 TEST_F(KalmistoTest, RetryDialogClosedOtherwiseMeansStop) {
     Open();
     ASSERT_TRUE(vTest::Menu(*win, 189));
@@ -170,7 +170,7 @@ TEST_F(KalmistoTest, RetryDialogClosedOtherwiseMeansStop) {
     EXPECT_EQ(retryModalDialog::AnswerFor(361), 0);
 }
 
-// an unset port shows and stores the default; JDM-API is refused with a message.
+// An unset port shows and stores the default; JDM-API is refused with a message.
 TEST_F(KalmistoTest, SetupWithAnUnsetPortAndTheRefusedJdmKind) {
     Settings({"BogoMipsX1000=1000", "PortNumber=-1", "InterfaceType=EasyI2C-API"});
     Open();
@@ -192,7 +192,7 @@ TEST_F(KalmistoTest, SetupWithAnUnsetPortAndTheRefusedJdmKind) {
     EXPECT_EQ(shown.back().text, "JDM-API wird nicht unterstützt");
 }
 
-// closing the window while a read runs takes effect when the read has returned.
+// Closing the window while a read runs takes effect when the read has returned.
 TEST_F(KalmistoTest, CloseDuringAReadWaitsForIt) {
     sim::Eeprom24& chip = rig->AddChip("24C16");
     chip.Memory()[7] = 0x42;
