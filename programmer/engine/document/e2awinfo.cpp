@@ -44,7 +44,7 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
         cmdWindow->SetDocument(this);
     BuildDevices(busTable);
     if (name && *name)
-        SetFileName(name);
+        SetFileNameOnly(name);
 
     fileBufTable.emplace_back(new e2pFileBuf(this));
     fileBufTable.emplace_back(new IntelFileBuf(this));
@@ -70,6 +70,8 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
         if (GetFileName()) {
             if (Load() <= 0)
                 SetFileName(nullptr);
+            else
+                RecordLastFile();
         } else {
             if (host->OpenPort(0) == -17 && cmdWindow)
                 cmdWindow->Notice("Notice", "I/O access denied. Run as root, or change the interface");
@@ -78,6 +80,8 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
     } else if (GetFileName()) {
         if (Load() <= 0)
             SetFileName(nullptr);
+        else
+            RecordLastFile();
     }
     if (cmdWindow)
         cmdWindow->PostInit();
@@ -309,6 +313,49 @@ void e2AppWinInfo::SetFileName(const char* name)
     fileName = name ? name : "";
 }
 
+void e2AppWinInfo::RecordLastFile()
+{
+    if (!fileName.empty())
+        Settings().SetLastFile(fileName.c_str(), loadType);
+}
+
+e2AppWinInfo::State e2AppWinInfo::Snapshot() const
+{
+    return State{buffer,   priType,   subType,  bankSize,   noOfBank, rollOver, splitted, lockBits, fuseBits,
+                 fuseValid, bufValid, bufChanged, crc,       fileName, stringID, comment,  GetFileBuf()};
+}
+
+void e2AppWinInfo::Restore(const State& s)
+{
+    RestoreContents(s);
+    fileName = s.fileName;
+    SetFileBuf(s.fileType);
+}
+
+void e2AppWinInfo::RestoreContents(const State& s)
+{
+    // Device first: selecting it (an E2P file selects its type before it can still fail) sets sizes and
+    // split from the catalogue, which the saved values then replace (a probed auto size differs from the
+    // catalogue's), and makes the device objects match the type again.
+    if (s.priType != priType || s.subType != subType)
+        SetEEProm(s.priType, s.subType);
+    priType = s.priType;
+    subType = s.subType;
+    buffer = s.buffer;
+    bankSize = s.bankSize;
+    noOfBank = s.noOfBank;
+    rollOver = s.rollOver;
+    splitted = s.splitted;
+    lockBits = s.lockBits;
+    fuseBits = s.fuseBits;
+    fuseValid = s.fuseValid;
+    bufValid = s.bufValid;
+    bufChanged = s.bufChanged;
+    crc = s.crc;
+    SetStringID(s.stringID.c_str());
+    SetComment(s.comment.c_str());
+}
+
 void e2AppWinInfo::ClearLoadPart(int type)
 {
     if (type == ALL_TYPE) {
@@ -321,41 +368,12 @@ void e2AppWinInfo::ClearLoadPart(int type)
         ClearBuffer(DATA_TYPE);
 }
 
-e2AppWinInfo::LoadState e2AppWinInfo::SaveLoadState() const
-{
-    return LoadState{buffer,   priType,  subType,  bankSize,  noOfBank,   rollOver, splitted, fuseBits,
-                     lockBits, fuseValid, bufValid, bufChanged, crc,      stringID, comment};
-}
-
-void e2AppWinInfo::RestoreLoadState(const LoadState& s)
-{
-    // An E2P file selects its device type before it can still fail: the old type is selected again first,
-    // so that the device objects match it too.
-    if (s.priType != priType || s.subType != subType)
-        SetEEProm(s.priType, s.subType);
-    std::copy(s.buffer.begin(), s.buffer.end(), buffer.begin());
-    priType = s.priType;
-    subType = s.subType;
-    bankSize = s.bankSize;
-    noOfBank = s.noOfBank;
-    rollOver = s.rollOver;
-    splitted = s.splitted;
-    fuseBits = s.fuseBits;
-    lockBits = s.lockBits;
-    fuseValid = s.fuseValid;
-    bufValid = s.bufValid;
-    bufChanged = s.bufChanged;
-    crc = s.crc;
-    SetStringID(s.stringID.c_str());
-    SetComment(s.comment.c_str());
-}
-
 int e2AppWinInfo::LoadFile()
 {
-    return LoadFileOver(SaveLoadState());
+    return LoadFileOver(Snapshot());
 }
 
-int e2AppWinInfo::LoadFileOver(const LoadState& before)
+int e2AppWinInfo::LoadFileOver(const State& before)
 {
     // A load that fails leaves the document as it was: a file that breaks off half-way must not leave a
     // mixture in the buffer that the next save would write out as if it were whole.
@@ -363,7 +381,7 @@ int e2AppWinInfo::LoadFileOver(const LoadState& before)
         ClearLoadPart(loadType);
     int r = fileBuf->Load(loadType, loadRelocation);
     if (r <= 0) {
-        RestoreLoadState(before);
+        RestoreContents(before);
         return r;
     }
     bufValid = true;
@@ -375,7 +393,7 @@ int e2AppWinInfo::LoadFileOver(const LoadState& before)
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};
-    const LoadState before = SaveLoadState();
+    const State before = Snapshot();
     int r = 0;
     for (int t : order) {
         SetFileBuf(t);

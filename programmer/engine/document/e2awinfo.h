@@ -111,6 +111,8 @@ public:
     int Save();
     void SetFileBuf(int t);
     int GetFileBuf() const;
+    void SetClearBeforeLoad(bool on) { clearBeforeLoad = on; }
+    bool GetClearBeforeLoad() const { return clearBeforeLoad; }
     int SetLoadType(int t);
     int GetLoadType() const { return loadType; }
     int SetSaveType(int t);
@@ -120,6 +122,24 @@ public:
     long SetSaveRelocation(long r);
     long GetSaveRelocation() const { return saveRelocation; }
     void SetFileName(const char* name);
+    // The name alone: the recent-file list learns of a file only once it has loaded (RecordLastFile).
+    void SetFileNameOnly(const char* name) { fileName = name ? name : ""; }
+    void RecordLastFile();
+
+    // Everything a failed load may have touched, so the window can put the document back as it was.
+    struct State {
+        std::vector<unsigned char> buffer;
+        int priType, subType, bankSize, noOfBank, rollOver;
+        long splitted;
+        unsigned int lockBits, fuseBits;
+        bool fuseValid, bufValid, bufChanged;
+        unsigned short crc;
+        std::string fileName;
+        std::string stringID, comment;
+        int fileType;
+    };
+    State Snapshot() const;
+    void Restore(const State& s); // everything, file name and format too
 
     // ---- buffer editing ----
     unsigned short ClearBuffer(int type = ALL_TYPE);
@@ -145,19 +165,10 @@ private:
     // anything changes), runs `op`, and puts the bus to sleep unless `keepAwake(result)` holds.
     int OnBus(int openBus, const std::function<int()>& op, const std::function<bool(int)>& keepAwake = nullptr);
 
-    // What a load may change; a failed load puts all of it back.
-    struct LoadState {
-        std::vector<unsigned char> buffer;
-        int priType, subType, bankSize, noOfBank, rollOver;
-        long splitted;
-        unsigned int fuseBits, lockBits;
-        bool fuseValid, bufValid, bufChanged;
-        unsigned short crc;
-        std::string stringID, comment;
-    };
-    LoadState SaveLoadState() const;
-    int LoadFileOver(const LoadState& before); // one load step; a failure restores `before`
-    void RestoreLoadState(const LoadState& s);
+    // One load step; a failure restores `before` but for the file name and the format it was tried as,
+    // which the caller reports.
+    int LoadFileOver(const State& before);
+    void RestoreContents(const State& s); // all of `s` but the file name and format
 
     void ConvertFromPicLayout();
     void ConvertToPicLayout(const std::vector<unsigned char>& image);
