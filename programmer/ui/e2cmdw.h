@@ -97,11 +97,11 @@ public:
     // ---- security, fuses, calibration and serial number (e2cmdw_security.cpp) ----
     int SpecialBits(int arg);
     int ProgramOptions();
-    int OscCalibOption() { return NotYet(); }
+    int OscCalibOption();
     int CmdDoubleSize();
     int CmdByteSwap();
     int CmdSetSerialNumber();
-    int SerialNumberOptions() { return NotYet(); }
+    int SerialNumberOptions();
     int CmdReadSecurity(bool showDialog);
     int CmdWriteSecurity();
     int CmdWriteSpecial();

@@ -8,6 +8,7 @@
 #include "fusebits.h"
 #include "fusemdlg.h"
 #include "resulttext.h"
+#include "serialdlgs.h"
 #include "serialnum.h"
 #include "waitfunc.h"
 
@@ -201,5 +202,38 @@ int e2CmdWindow::CmdDoubleSize() {
     } else {
         ShowNotice("Aktion nicht unterstützt");
     }
+    return 0;
+}
+
+int e2CmdWindow::SerialNumberOptions() {
+    e2App& app = *App();
+    long address = 0;
+    int size = 1;
+    bool inData = false;
+    bool autoInc = false;
+    FmtEndian format = FMT_BIG_ENDIAN;
+    unsigned value = static_cast<unsigned>(app.GetSerialNumVal());
+    app.GetSerialNumAddress(address, size, inData);
+    autoInc = app.GetSerialNumAutoInc();
+    format = app.GetSerialNumFormat();
+    SerNumDialog dlg(this, "Seriennummer-Konfiguration");
+    if (dlg.SerNumAction(address, inData, autoInc, format, size, value)) {
+        app.SetSerialNumAddress(static_cast<unsigned long>(address), size, inData);
+        app.SetSerialNumVal(static_cast<int>(value));
+        app.SetSerialNumFormat(format);
+        app.SetSerialNumAutoInc(autoInc);
+    }
+    return 0;
+}
+
+int e2CmdWindow::OscCalibOption() {
+    e2App& app = *App();
+    long address = 0;
+    int size = 1;
+    bool inData = false;
+    app.GetCalibrationAddress(address, size, inData);
+    unsigned char value = 0;
+    OscCalibDialog dlg(this, winInfo, "Kalibrierungsbyte für Oszillator");
+    if (dlg.OscCalibAction(address, inData, value)) app.SetCalibrationAddress(static_cast<unsigned long>(address), size, inData);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "e2app.h"
 #include "e2cmdw.h"
@@ -34,6 +35,8 @@ public:
                 bits(dynamic_cast<fuseModalDialog&>(d));
             } else if (title == "File Select" && file) {
                 file(d);
+            } else if (by.count(title)) {
+                by[title](d);
             } else {
                 others.push_back(title);
                 if (!vTest::Press(d, M_Cancel) && !vTest::Press(d, M_OK)) d.CloseDialog();
@@ -45,6 +48,7 @@ public:
     bool yes = true;
     std::function<void(fuseModalDialog&)> bits;
     std::function<void(vModalDialog&)> file;
+    std::map<std::string, std::function<void(vModalDialog&)>> by;  // other dialogs, by title
 };
 
 class Window : public ::testing::Test {
@@ -217,6 +221,40 @@ TEST_F(Window, SerialNumberRefusals) {
     EXPECT_EQ(a.notices, (std::vector<std::string>{"Seriennummer kann nicht weitergezählt werden",
                                                   "Seriennummer: Größe muss 1 bis 4 Bytes sein",
                                                   "Seriennummer: Adresse außerhalb des Device"}));
+}
+
+TEST_F(Window, SerialNumberDialogRefusesZero) {
+    App()->SetSerialNumVal(41);
+    App()->SetSerialNumAddress(0x20, 2, false);
+    App()->SetSerialNumFormat(FMT_BIG_ENDIAN);
+    Answers a;
+    int tries = 0;
+    a.by["Seriennummer-Konfiguration"] = [&](vModalDialog& d) {
+        char buf[16];
+        d.GetTextIn(1008, buf, sizeof buf);
+        EXPECT_STREQ(buf, "0x0020");
+        d.GetTextIn(1014, buf, sizeof buf);
+        EXPECT_STREQ(buf, "41");
+        EXPECT_EQ(d.GetValue(1017), 1);
+        for (const char* text : {"0", "12abc", "42"}) {
+            ++tries;
+            d.SetString(1014, text);
+            vTest::Choose(d, 1016, 1);
+            vTest::Press(d, M_OK);
+        }
+    };
+    EXPECT_EQ(w->SerialNumberOptions(), 0);
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(a.notices.size(), 2u);  // 0 and 12abc refused, the dialog stayed open
+    EXPECT_EQ(App()->GetSerialNumVal(), 42);
+    EXPECT_EQ(App()->GetSerialNumFormat(), FMT_LITTLE_ENDIAN);
+    long address = 0;
+    int size = 0;
+    bool inData = true;
+    App()->GetSerialNumAddress(address, size, inData);
+    EXPECT_EQ(address, 0x20);
+    EXPECT_EQ(size, 2);
+    EXPECT_FALSE(inData);
 }
 
 // ---- lock and fuse bits ----
