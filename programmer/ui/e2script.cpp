@@ -118,13 +118,14 @@ int e2CmdWindow::CmdRunScript(bool test) {
     return RunScript(host, test);
 }
 
-int e2CmdWindow::OpenScript(const char*) {
+// With a name the script is taken as it is; without one the user chooses it.
+int e2CmdWindow::OpenScript(const char* given) {
     if (verbose == 0) return -3;
     static const char* filters[] = {"*.e2s", "*", nullptr};
     static int scriptFilterIndex = 0;
-    std::string name;
+    std::string name = given ? given : "";
     vFileSelect select(this);
-    if (!select.SelectFile("Script-Datei öffnen", name, filters, scriptFilterIndex)) return -26;
+    if (!given && !select.SelectFile("Script-Datei öffnen", name, filters, scriptFilterIndex)) return -26;
     if (name.empty() || !Readable(name)) {
         ShowNotice("Datei nicht gefunden");
         return -3;

@@ -14,6 +14,7 @@
 #include "guirig.h"
 #include "vkit/vdialog.h"
 #include "vkit/vfilesel.h"
+#include "vkit/vpsdc.h"
 #include "vkit/vtest.h"
 
 namespace {
@@ -161,6 +162,45 @@ TEST_F(Window, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     };
     EXPECT_EQ(w->OpenScript(nullptr), 0);
     EXPECT_EQ(App()->ScriptPath(), good);
+}
+
+TEST_F(Window, PauseAnsweredBothWays) {
+    App()->ScriptPath() = Script("PAUSE \"Chip 2\\neinsetzen\"\nCLEARBUFFER\n");
+    Answers a;
+    EXPECT_EQ(w->CmdRunScript(false), 0);
+    EXPECT_EQ(a.questions, std::vector<std::string>{"Chip 2\n einsetzen"});
+    EXPECT_EQ(a.notices, std::vector<std::string>{"Programmierung erfolgreich"});
+    a.yes = false;
+    a.notices.clear();
+    EXPECT_EQ(w->CmdRunScript(false), -26);
+    EXPECT_EQ(a.notices, std::vector<std::string>{"Abbruch durch Benutzer"});
+    EXPECT_EQ(w->GetVerbose(), 2);
+}
+
+// ---- printing ----
+
+TEST_F(Window, PrintCommand) {
+    Answers a;
+    std::string target;
+    a.by["Drucken"] = [&](vModalDialog& d) {
+        if (target.empty()) {
+            vTest::Press(d, M_Cancel);
+            return;
+        }
+        d.SetString(vPSPrinter::FileNameId, target.c_str());
+        vTest::Press(d, M_OK);
+    };
+    w->CmdClearBuf(7);
+    target = dir + "/k.ps";
+    EXPECT_EQ(w->CmdPrint(), 0);
+    EXPECT_EQ(std::ifstream(target).good(), true);
+    EXPECT_TRUE(a.notices.empty());
+    target = dir + "/missing/k.ps";
+    EXPECT_EQ(w->CmdPrint(), 0);
+    EXPECT_EQ(a.notices, std::vector<std::string>{"Druckausgabe kann nicht geöffnet werden"});
+    target.clear();  // cancelled: nothing, no notice
+    EXPECT_EQ(w->CmdPrint(), 0);
+    EXPECT_EQ(a.notices.size(), 1u);
 }
 
 // ---- serial number ----
