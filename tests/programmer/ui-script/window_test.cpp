@@ -23,7 +23,24 @@ namespace {
 // file dialog go to the test's own functions.
 class Answers {
 public:
-    Answers() {
+    Answers() : previous(current) {
+        current = this;
+        Install();
+    }
+    // Nested answers (a helper's own) give the dialogs back to the outer ones when they go.
+    ~Answers() {
+        current = previous;
+        if (previous) previous->Install();
+        else vTest::SetModalHook({});
+    }
+    std::vector<std::string> notices, questions, others;
+    bool yes = true;
+    std::function<void(fuseModalDialog&)> bits;
+    std::function<void(vModalDialog&)> file;
+    std::map<std::string, std::function<void(vModalDialog&)>> by;  // other dialogs, by title
+
+private:
+    void Install() {
         vTest::SetModalHook([this](vModalDialog& d) {
             const std::string title = d.Title();
             if (title == "Notice") {
@@ -44,13 +61,10 @@ public:
             }
         });
     }
-    ~Answers() { vTest::SetModalHook({}); }
-    std::vector<std::string> notices, questions, others;
-    bool yes = true;
-    std::function<void(fuseModalDialog&)> bits;
-    std::function<void(vModalDialog&)> file;
-    std::map<std::string, std::function<void(vModalDialog&)>> by;  // other dialogs, by title
+    Answers* previous;
+    static Answers* current;
 };
+Answers* Answers::current = nullptr;
 
 class Window : public ::testing::Test {
 protected:
@@ -175,6 +189,28 @@ TEST_F(Window, PauseAnsweredBothWays) {
     EXPECT_EQ(w->CmdRunScript(false), -26);
     EXPECT_EQ(a.notices, std::vector<std::string>{"Abbruch durch Benutzer"});
     EXPECT_EQ(w->GetVerbose(), 2);
+}
+
+// ---- buffer utilities ----
+
+TEST_F(Window, DoubleSizeAndByteSwap) {
+    Answers a;
+    w->CmdClearBuf(7);
+    doc->GetBufPtr()[0] = 0x11;
+    doc->GetBufPtr()[1] = 0x22;
+    EXPECT_EQ(w->CmdByteSwap(), 0);
+    EXPECT_EQ(doc->GetBufPtr()[0], 0x22);
+    EXPECT_EQ(doc->GetBufPtr()[1], 0x11);
+    EXPECT_EQ(w->CmdDoubleSize(), 0);  // 2402 -> 2404, the bank repeated
+    EXPECT_EQ(doc->GetEEPType(), GetEEPTypeFromString("2404"));
+    EXPECT_EQ(doc->GetBufPtr()[0x100], 0x22);
+    EXPECT_TRUE(a.notices.empty());
+    Select("24512");  // the largest of its family
+    w->CmdClearBuf(7);
+    const long type = doc->GetEEPType();
+    EXPECT_EQ(w->CmdDoubleSize(), 0);
+    EXPECT_EQ(doc->GetEEPType(), type);
+    EXPECT_EQ(a.notices, std::vector<std::string>{"Aktion nicht unterstützt"});
 }
 
 // ---- printing ----
