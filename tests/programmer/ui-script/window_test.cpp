@@ -66,7 +66,7 @@ private:
 };
 Answers* Answers::current = nullptr;
 
-class Window : public ::testing::Test {
+class CommandWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         static e2CmdWindow* window = nullptr;
@@ -110,7 +110,7 @@ protected:
 
 // ---- scripts ----
 
-TEST_F(Window, ScriptRealPassProgramsTheSimulatedChip) {
+TEST_F(CommandWindow, ScriptRealPassProgramsTheSimulatedChip) {
     std::string image;
     for (int i = 0; i < 256; ++i) image += static_cast<char>(i ^ 0x5A);
     std::ofstream(dir + "/img.bin", std::ios::binary) << image;
@@ -145,7 +145,7 @@ TEST_F(Window, ScriptRealPassProgramsTheSimulatedChip) {
     EXPECT_EQ(doc->GetBufPtr()[0x41], 0x77);  // swapped into the odd byte
 }
 
-TEST_F(Window, ScriptFailureStopsWithTheCommandsCode) {
+TEST_F(CommandWindow, ScriptFailureStopsWithTheCommandsCode) {
     // A serial number that no longer fits the chip stops the script before the write.
     App()->ScriptPath() = Script("CLEARBUFFER\nSERIALNUMBER 5 0xFF 2\nWRITE-ALL\n");
     const std::uint8_t before = chip->Memory()[0];
@@ -157,7 +157,7 @@ TEST_F(Window, ScriptFailureStopsWithTheCommandsCode) {
     EXPECT_EQ(chip->Memory()[0], before);
 }
 
-TEST_F(Window, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
+TEST_F(CommandWindow, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     const std::string old = "/" + std::string(600, 'p') + "/old.e2s";
     App()->ScriptPath() = old;
     const std::string bad = Script("RESET\nnonsense\n");
@@ -178,7 +178,7 @@ TEST_F(Window, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     EXPECT_EQ(App()->ScriptPath(), good);
 }
 
-TEST_F(Window, PauseAnsweredBothWays) {
+TEST_F(CommandWindow, PauseAnsweredBothWays) {
     App()->ScriptPath() = Script("PAUSE \"Chip 2\\neinsetzen\"\nCLEARBUFFER\n");
     Answers a;
     EXPECT_EQ(w->CmdRunScript(false), 0);
@@ -193,7 +193,7 @@ TEST_F(Window, PauseAnsweredBothWays) {
 
 // ---- buffer utilities ----
 
-TEST_F(Window, DoubleSizeAndByteSwap) {
+TEST_F(CommandWindow, DoubleSizeAndByteSwap) {
     Answers a;
     w->CmdClearBuf(7);
     doc->GetBufPtr()[0] = 0x11;
@@ -215,7 +215,7 @@ TEST_F(Window, DoubleSizeAndByteSwap) {
 
 // ---- printing ----
 
-TEST_F(Window, PrintCommand) {
+TEST_F(CommandWindow, PrintCommand) {
     Answers a;
     std::string target;
     a.by["Drucken"] = [&](vModalDialog& d) {
@@ -241,7 +241,7 @@ TEST_F(Window, PrintCommand) {
 
 // ---- serial number ----
 
-TEST_F(Window, SerialNumberPlacesAndCounts) {
+TEST_F(CommandWindow, SerialNumberPlacesAndCounts) {
     const struct {
         unsigned value;
         long address;
@@ -274,7 +274,7 @@ TEST_F(Window, SerialNumberPlacesAndCounts) {
     }
 }
 
-TEST_F(Window, SerialNumberRefusals) {
+TEST_F(CommandWindow, SerialNumberRefusals) {
     Answers a;
     w->CmdClearBuf(7);
     App()->SetSerialNumAutoInc(true);
@@ -299,7 +299,7 @@ TEST_F(Window, SerialNumberRefusals) {
                                                   "Seriennummer: Adresse außerhalb des Device"}));
 }
 
-TEST_F(Window, SerialNumberDialogRefusesZero) {
+TEST_F(CommandWindow, SerialNumberDialogRefusesZero) {
     App()->SetSerialNumVal(41);
     App()->SetSerialNumAddress(0x20, 2, false);
     App()->SetSerialNumFormat(FMT_BIG_ENDIAN);
@@ -335,14 +335,14 @@ TEST_F(Window, SerialNumberDialogRefusesZero) {
 
 // ---- lock and fuse bits ----
 
-TEST_F(Window, SecurityOnAnEepromWithoutBitsCountsAsDone) {
+TEST_F(CommandWindow, SecurityOnAnEepromWithoutBitsCountsAsDone) {
     Answers a;
     EXPECT_EQ(w->CmdWriteSecurity(), 0);
     EXPECT_EQ(w->CmdReadSecurity(false), 0);
     EXPECT_TRUE(a.notices.empty());
 }
 
-TEST_F(Window, BitsNotReadOpenReadOnly) {
+TEST_F(CommandWindow, BitsNotReadOpenReadOnly) {
     // The AVR bus is not in this build's bus table: reading the bits gives nothing, so nothing may be written.
     Select("AT90S1200");
     ASSERT_FALSE(doc->IsFuseValid());
@@ -360,7 +360,7 @@ TEST_F(Window, BitsNotReadOpenReadOnly) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(Window, BitsDialogRowsFollowTheCatalogue) {
+TEST_F(CommandWindow, BitsDialogRowsFollowTheCatalogue) {
     Answers a;
     unsigned lock = 0, fuse = 1;
     a.bits = [&](fuseModalDialog& d) {
@@ -415,7 +415,7 @@ TEST_F(Window, BitsDialogRowsFollowTheCatalogue) {
     EXPECT_EQ(f2, 0xCDu);
 }
 
-TEST_F(Window, BlockDialogOfTheHighEnduranceEeprom) {
+TEST_F(CommandWindow, BlockDialogOfTheHighEnduranceEeprom) {
     Answers a;
     a.bits = [&](fuseModalDialog& d) {
         char buf[16];
