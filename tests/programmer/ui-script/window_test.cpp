@@ -342,6 +342,22 @@ TEST_F(CommandWindow, SecurityOnAnEepromWithoutBitsCountsAsDone) {
     EXPECT_TRUE(a.notices.empty());
 }
 
+// No AVR bus in this build: every transfer gives -9, which counts as done, so the pair runs to its end; the
+// AT90S4433 waits 100 ms between its lock and its fuses, the ATmega8 has no such pause.
+TEST_F(CommandWindow, SecurityWriteOrderAndPause) {
+    Answers a;
+    sim::SimClock& clock = GuiRig::rig->sim.clock;
+    Select("AT90S4433");
+    long long t0 = clock.NowUsec();
+    EXPECT_EQ(w->CmdWriteSecurity(), 0);
+    EXPECT_GE(clock.NowUsec() - t0, 100000);
+    Select("ATmega8");
+    t0 = clock.NowUsec();
+    EXPECT_EQ(w->CmdWriteSecurity(), 0);
+    EXPECT_LT(clock.NowUsec() - t0, 100000);
+    EXPECT_TRUE(a.notices.empty());
+}
+
 TEST_F(CommandWindow, BitsNotReadOpenReadOnly) {
     // The AVR bus is not in this build's bus table: reading the bits gives nothing, so nothing may be written.
     Select("AT90S1200");
