@@ -34,7 +34,9 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
 
 // A modified buffer is offered for saving before its window goes, unless a command still runs: then the
 // close waits for it (the kit defers it) and the question would come in the middle of the operation.
+// A program started with a script ends without questions: nobody may be at the screen.
 void e2App::AskSave(vWindow* win) {
+    if (StartedWithScript()) return;
     auto* w = dynamic_cast<e2CmdWindow*>(win);
     if (w && !GetAppBusy() && w->IsBufChanged()) w->WindowCommand(100, 0, C_Menu);
 }

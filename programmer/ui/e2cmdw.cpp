@@ -117,12 +117,6 @@ int e2CmdWindow::AskYN(const char* text) {
     return yn.AskYN(text) > 0;
 }
 
-// Commands whose work is not there yet answer as an operation the program does not offer.
-int e2CmdWindow::NotYet() {
-    if (verbose != 0) OnError(-9, nullptr);
-    return -9;
-}
-
 // The browser starts directly with its own arguments and the page as one more: no text of a setting or a
 // page address ever reaches a command interpreter.
 int e2CmdWindow::CmdHelp() {

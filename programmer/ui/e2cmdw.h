@@ -4,6 +4,7 @@
 // e2cmdw_device.cpp, device selection in e2cmdw_select.cpp, file commands in e2cmdw_file.cpp and the hex view
 // in e2cmdw_view.cpp.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "e2awinfo.h"
@@ -93,20 +94,29 @@ public:
     int CmdClearBuf(int type);
     int CmdFillBuf();
 
-    // ---- commands of later work (security, fuses, serial number, scripts, printing) ----
-    int SpecialBits(int) { return NotYet(); }
+    // ---- security, fuses, calibration and serial number (e2cmdw_security.cpp) ----
+    int SpecialBits(int arg);
     int ProgramOptions();
-    int OscCalibOption() { return NotYet(); }
-    int CmdDoubleSize() { return NotYet(); }
-    int CmdByteSwap() { return NotYet(); }
-    int CmdSetSerialNumber() { return NotYet(); }
-    int SerialNumberOptions() { return NotYet(); }
-    int CmdReadSecurity(bool) { return NotYet(); }
-    int CmdWriteSecurity() { return NotYet(); }
-    int CmdWriteSpecial() { return NotYet(); }
-    int CmdPrint() { return NotYet(); }
+    int OscCalibOption();
+    int CmdDoubleSize();
+    int CmdByteSwap();
+    int CmdSetSerialNumber();
+    int SerialNumberOptions();
+    int CmdReadSecurity(bool showDialog);
+    int CmdWriteSecurity();
+    int CmdWriteSpecial();
+    int CmdWriteLock();
+    int CmdReadLock();
+    int CmdReadSpecial();
+
+    // ---- printing (e2print.cpp) ----
+    int CmdPrint();
+    void Print();
+
+    // ---- scripts (e2script.cpp) ----
     int OpenScript(const char* name);
     int CmdRunScript(bool test);
+    int ScriptError(int line, int kind, const char* arg, const char* msg);
 
     // ---- state, for the application, tests and the state dump ----
     e2AppWinInfo* GetDocument() const { return winInfo; }
@@ -130,13 +140,14 @@ public:
 private:
     friend class e2TextCanvasPane;
     e2App* App() const;
-    int NotYet();
     int AskYN(const char* text);
     void ShowNotice(const std::string& text);
     void ShowProgress(const char* title);
     void CloseProgress();
     bool ProgressShown() const;
     void ChipIdFromType();
+    long DeviceType(bool sizeFallback) const;
+    int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
     int DeviceLoop(const char* title, const char* fallback, int (e2AppWinInfo::*op)(int, int, int), int type,
                    int flag3, bool readMode);
     bool SaveBeforeLoss(const char* question);

@@ -261,8 +261,3 @@ const char* e2CmdWindow::GetFileName() const {
     const char* n = winInfo ? winInfo->GetFileName() : nullptr;
     return n && *n ? n : "Kein Name";
 }
-
-// The script runner comes with its own work; until then its commands report that they are not there.
-int e2CmdWindow::OpenScript(const char*) { return NotYet(); }
-
-int e2CmdWindow::CmdRunScript(bool) { return NotYet(); }

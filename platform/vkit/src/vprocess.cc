@@ -31,17 +31,40 @@ std::vector<std::string> vSplitCommandLine(const char* line) {
 }
 
 int vExecute(const char* commandLine) {
+    bool started = false;
+    return vExecute(commandLine, started);
+}
+
+// A pipe closed on exec tells a program that could not be started from one that ended with 99 itself.
+int vExecute(const char* commandLine, bool& started) {
+    started = false;
     const std::vector<std::string> args = vSplitCommandLine(commandLine);
     if (args.empty() || args[0].empty()) return 99;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return 99;
     const pid_t pid = fork();
-    if (pid < 0) return 99;
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return 99;
+    }
     if (pid == 0) {
+        close(fds[0]);
         execvp(argv[0], argv.data());
+        const char failed = 1;
+        (void)!write(fds[1], &failed, 1);
         _exit(99);
     }
+    close(fds[1]);
+    char failed = 0;
+    ssize_t n;
+    while ((n = read(fds[0], &failed, 1)) < 0 && errno == EINTR) {
+    }
+    close(fds[0]);
+    started = n == 0;
     int status = 0;
     for (;;) {
         const pid_t r = waitpid(pid, &status, WNOHANG);

@@ -238,5 +238,5 @@ TEST(ProgramUsage, WrongArgumentsGiveTheUsageTextAndStatusTwo) {
     while (fgets(buf, sizeof buf, p)) out += buf;
     const int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("Aufruf: Kalmisto [DATEI]"), std::string::npos) << out;
+    EXPECT_NE(out.find("Aufruf: Kalmisto [-s SCRIPT] [DATEI]"), std::string::npos) << out;
 }
