@@ -118,6 +118,12 @@ int OscCalibDialog::OscCalibAction(long& address, bool& inData, unsigned char& v
 void OscCalibDialog::DialogCommand(int id, int value, CmdType type) {
     if (id == 5001) {
         const int r = doc ? doc->ReadOscCalibration(0) : -9;
+        if (r < 0) {
+            // An error code is no calibration byte: say what went wrong and keep the value the user sees.
+            vNoticeDialog note(this, "Notice");
+            note.Notice(ResultText(r, nullptr, "", "").text.c_str());
+            return;
+        }
         SetString(1014, Format(32, "0x%02X", static_cast<unsigned>(r)).c_str());
         return;
     }

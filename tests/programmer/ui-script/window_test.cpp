@@ -299,6 +299,24 @@ TEST_F(CommandWindow, SerialNumberRefusals) {
                                                   "Seriennummer: Adresse außerhalb des Device"}));
 }
 
+// A 24C02 has no calibration byte: the read's error is shown as its text and the field keeps what it held.
+TEST_F(CommandWindow, CalibrationReadErrorLeavesTheValueAlone) {
+    Answers a;
+    std::string afterRead;
+    a.by["Kalibrierungsbyte für Oszillator"] = [&](vModalDialog& d) {
+        d.SetString(1014, "77");
+        vTest::Press(d, 5001);
+        char buf[16];
+        d.GetTextIn(1014, buf, sizeof buf);
+        afterRead = buf;
+        vTest::Press(d, M_Cancel);
+    };
+    w->OscCalibOption();
+    EXPECT_EQ(afterRead, "77");
+    ASSERT_EQ(a.notices.size(), 1u);
+    EXPECT_EQ(a.notices[0].find("0x"), std::string::npos) << a.notices[0];
+}
+
 TEST_F(CommandWindow, SerialNumberDialogRefusesZero) {
     App()->SetSerialNumVal(41);
     App()->SetSerialNumAddress(0x20, 2, false);
