@@ -16,7 +16,7 @@
 //   11: security read: the chip then sends, in the same transfer, the start block and the number of blocks
 //       (each in bits 3..0); 01: high-endurance read: it sends the block number (bits 3..0).
 // A protected range running past block 15 ends there. Writes into protected blocks are acknowledged but not
-// programmed. The power-up values (nothing protected, high-endurance block 15) and whether the real chip lets
+// programmed, and a page wholly inside them starts no write cycle. The power-up values (nothing protected, high-endurance block 15) and whether the real chip lets
 // the protection be changed again (here it does) are assumptions too.
 #ifndef SIM_EEPROM24_H
 #define SIM_EEPROM24_H
