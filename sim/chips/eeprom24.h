@@ -3,6 +3,21 @@
 // bytes). Writes are latched into the page and programmed at STOP; the word address rolls over within the
 // page while latching. During the self-timed write cycle the chip acknowledges nothing. Reads run on through
 // the whole memory and roll over from its end to 0.
+//
+// The 24C65 also has two configuration registers over its 16 blocks of 512 bytes: the block write
+// protection ("security": a start block and a number of blocks that refuse writes) and the number of the
+// high-endurance block. Its datasheet was not at hand, so their access follows what the programmer sends and
+// expects, not the datasheet's own figures: a write transfer whose first word-address byte has bit 7 set is a
+// configuration access; the second address byte is ignored and the next byte is the command, by its top two
+// bits:
+//   10: security write: start block in bits 4..1 of the first address byte, number of blocks in bits 3..0
+//       of the command; 00: high-endurance write: block in bits 4..1 of the first address byte. Both take
+//       effect at STOP and start a write cycle.
+//   11: security read: the chip then sends, in the same transfer, the start block and the number of blocks
+//       (each in bits 3..0); 01: high-endurance read: it sends the block number (bits 3..0).
+// A protected range running past block 15 ends there. Writes into protected blocks are acknowledged but not
+// programmed, and a page wholly inside them starts no write cycle. The power-up values (nothing protected, high-endurance block 15) and whether the real chip lets
+// the protection be changed again (here it does) are assumptions too.
 #ifndef SIM_EEPROM24_H
 #define SIM_EEPROM24_H
 
@@ -23,6 +38,7 @@ struct Eeprom24Spec {
   int blocks;        // consecutive device addresses the chip answers (block bits), 1 when none
   int deviceBase;    // first device address (write form), before the address pins are added
   SimTime writeNs;   // self-timed write cycle
+  int configBlocks = 0;  // blocks under the security and high-endurance registers (24C65), 0 when none
 };
 
 // The datasheet table of the parts the programmer drives; Find() looks one up by name ("24C02").
@@ -42,6 +58,18 @@ class Eeprom24 : public I2cSlave {
   // Fault: the cell at `address` holds `value` for good; programming leaves it as it is.
   void Stick(int address, std::uint8_t value);
 
+  // The 24C65's configuration registers (see above); all zero and without effect on other parts.
+  bool HasConfiguration() const { return spec.configBlocks > 0; }
+  int BlockSize() const { return HasConfiguration() ? spec.size / spec.configBlocks : spec.size; }
+  int SecurityStart() const { return secStart; }
+  int SecurityBlocks() const { return secBlocks; }
+  void SetSecurity(int start, int blocks);
+  bool Protected(int address) const;
+  int HighEnduranceBlock() const { return heBlock; }
+  void SetHighEnduranceBlock(int block);
+  // Fault: the high-endurance register keeps `block` whatever is written (a read-back that differs).
+  void StickHighEndurance(int block);
+
  protected:
   bool Select(std::uint8_t addressByte, SimTime t) override;
   bool Receive(std::uint8_t byte, SimTime t) override;
@@ -60,6 +88,16 @@ class Eeprom24 : public I2cSlave {
   SimTime busyUntil = 0;
   int writeCycles = 0;
   std::map<int, std::uint8_t> stuck;        // cells that no longer take a value
+
+ private:
+  void ConfigByte(std::uint8_t byte);
+
+  int secStart = 0, secBlocks = 0, heBlock = 0;
+  int heStuck = -1;                         // fault: the register's fixed value, -1 when none
+  bool config = false;                      // this transfer addresses the configuration registers
+  int configHigh = 0;                       // its first address byte
+  int configCommand = -1;                   // its command byte, -1 before it came
+  std::vector<std::uint8_t> answer;         // register bytes still to send
 };
 
 }  // namespace sim

@@ -25,10 +25,12 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
       clocked = false;
       shift = 0;
       sdaOut = true;
+      turnToTransmit = false;
       Started(t);
     } else if (!prevSda && sda) {  // STOP
       mode = Mode::Idle;
       sdaOut = true;
+      turnToTransmit = false;
       Stopped(t);
     }
   } else if (!prevScl && scl) {
@@ -77,6 +79,7 @@ void I2cSlave::Fall(SimTime t) {
         break;
       case Mode::Receive:
         sdaOut = !Receive(shift, t);
+        if (sdaOut) turnToTransmit = false;  // not acknowledged: nothing follows
         break;
       case Mode::Transmit:
         sdaOut = true;  // the master acknowledges
@@ -91,7 +94,9 @@ void I2cSlave::Fall(SimTime t) {
     shift = 0;
     if (stretchNs) stretchUntil = t + stretchNs;
     if (mode == Mode::Address) mode = readMode ? Mode::Transmit : Mode::Receive;
+    else if (mode == Mode::Receive && turnToTransmit) mode = Mode::Transmit;
     else if (mode == Mode::Transmit && !masterAcked) mode = Mode::Idle;
+    turnToTransmit = false;
     if (mode == Mode::Transmit) {
       txByte = Transmit(t);
       sdaOut = BitToSend();

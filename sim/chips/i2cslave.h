@@ -38,6 +38,9 @@ class I2cSlave : public I2cDevice {
   virtual void Stopped(SimTime) {}
   // Bit order of the byte now on the wire (the address byte is always MSB first).
   virtual bool LsbFirst() const { return false; }
+  // Called from Receive: after acknowledging this byte the chip sends data in the same transfer, with no
+  // repeated START and no new address byte (register reads that answer right after their command).
+  void TransmitAfterThisByte() { turnToTransmit = true; }
 
  private:
   enum class Mode { Idle, Address, Receive, Transmit };
@@ -54,6 +57,7 @@ class I2cSlave : public I2cDevice {
   bool masterAcked = false;
   bool sdaOut = true;  // false: this chip pulls SDA low
   bool clocked = false;  // a rising clock edge since the last counted fall
+  bool turnToTransmit = false;
   SimTime stretchUntil = 0;
   SimTime lastRise = 0, lastFall = 0, lastStart = 0;
   bool seenRise = false, seenFall = false, startPending = false;

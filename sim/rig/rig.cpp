@@ -227,7 +227,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     int pins = 0;
     std::vector<std::pair<std::string, std::string>> loads;  // memory ("" main), file
     std::map<std::string, long> options;
-    long fill = -1, stretch = 0;
+    long fill = -1, stretch = 0, security = -1, endurance = -1;
     bool strict = false;
     for (size_t i = 5; i < w.size(); i++) {
       const bool more = i + 1 < w.size();
@@ -240,6 +240,8 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       else if (w[i] == "fill" && more) fill = Number(w[++i], "fill") & 0xFF;
       else if (w[i] == "stretch-ns" && more) stretch = Number(w[++i], "stretch-ns");
       else if (w[i] == "strict") strict = true;
+      else if (w[i] == "security" && more) security = Number(w[++i], "security") & 0xFF;
+      else if (w[i] == "endurance" && more) endurance = Number(w[++i], "endurance") & 0x0F;
       else if ((w[i] == "org" || w[i] == "oscal") && more) {
         options[w[i]] = Number(w[i + 1], w[i]);
         i++;
@@ -251,7 +253,12 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       Eeprom24& e = AddChip(w[1], w[2], port, pins);
       e.stretchNs = static_cast<SimTime>(stretch);
       if (strict) e.UseStandardModeTiming();
+      if ((security >= 0 || endurance >= 0) && !e.HasConfiguration())
+        throw RigError(w[2] + " has no security or high-endurance register");
+      if (security >= 0) e.SetSecurity(static_cast<int>(security >> 4), static_cast<int>(security & 0x0F));
+      if (endurance >= 0) e.SetHighEnduranceBlock(static_cast<int>(endurance));
     } else {
+      if (security >= 0 || endurance >= 0) throw RigError(w[2] + " has no security or high-endurance register");
       AddLineChip(w[1], w[2], port, options);
     }
     chip = FindChip(w[1]);
@@ -274,9 +281,14 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     if (w[1] == "ioperm" && w[2] == "refuse") {
       backend.refuseIoperm = true;
     } else if (Chip* c = FindChip(w[1])) {
-      need(5);
-      if (w[2] != "stuck" || !c->model) throw RigError("unknown fault " + w[2] + " of " + c->part);
-      c->model->Stick(static_cast<int>(Number(w[3], "address")), static_cast<std::uint8_t>(Number(w[4], "value")));
+      need(4);
+      if (w[2] == "endurance-stuck" && c->model && c->model->HasConfiguration()) {
+        c->model->StickHighEndurance(static_cast<int>(Number(w[3], "endurance-stuck")));
+      } else {
+        need(5);
+        if (w[2] != "stuck" || !c->model) throw RigError("unknown fault " + w[2] + " of " + c->part);
+        c->model->Stick(static_cast<int>(Number(w[3], "address")), static_cast<std::uint8_t>(Number(w[4], "value")));
+      }
     } else if (w[2] == "sda-stuck-low") {
       Wire(w[1]).sdaStuckLow = true;
     } else if (w[2] == "scl-stuck-low") {
@@ -352,7 +364,11 @@ void Rig::Report(std::ostream& out) const {
     if (c.model)
       out << "chip." << c.name << ".write_cycles=" << c.model->WriteCycles() << "\n"
           << "chip." << c.name << ".timing_violations=" << c.model->timingViolations << "\n";
-    else
+    if (c.model && c.model->HasConfiguration())
+      out << "chip." << c.name << ".security_start=" << c.model->SecurityStart() << "\n"
+          << "chip." << c.name << ".security_blocks=" << c.model->SecurityBlocks() << "\n"
+          << "chip." << c.name << ".endurance_block=" << c.model->HighEnduranceBlock() << "\n";
+    else if (!c.model)
       out << "chip." << c.name << ".violations=" << c.line->violations() << "\n";
   }
 }

@@ -41,12 +41,14 @@ class Rig {
   //   lpt <n> base <hex> [cable avrisp|dt006|easyi2c] [invert clock,dataout,control,datain] [loop a] [loop b]
   //   com <n> base <hex> [cable velto] [nopresence]
   //   chip <name> <part> on lpt<n>|com<n> [pins <n>] [fill <byte>] [load <file>] [load-<memory> <file>]
-  //        [stretch-ns <ns>] [strict] [org 8|16] [oscal <word>]
+  //        [stretch-ns <ns>] [strict] [org 8|16] [oscal <word>] [security <bits>] [endurance <block>]
   //     An I2C part (24C02, ...) joins the port's I2C wire; any other (ATmega128, 93C46, PIC16F84A, ...; see
   //     linechips.cpp) takes the port's cable for itself. `load` fills the main memory, `load-eeprom` etc.
-  //     the others; `fill` the main memory before.
+  //     the others; `fill` the main memory before. `security` (start block in the high nibble, number of
+  //     blocks in the low one, as the programmer's lock bits) and `endurance` preset the 24C65's registers.
   //   fault lpt<n> sda-stuck-low|scl-stuck-low|refuse-claim     fault ioperm refuse
   //   fault <chip> stuck <address> <value>                        (I2C parts)
+  //   fault <chip> endurance-stuck <block>                        (24C65: the register keeps this block)
   //   time virtual [access-ns <ns>] | time real                  violations fatal|count
   //   dump <chip> [<memory>] <file>     report <file>     log <file>
   // Relative file names are taken from `baseDir`. Throws RigError.

@@ -180,6 +180,109 @@ TEST(Eeprom24Model, TwoByteWordAddressAndPageSizeOfTheLargeParts) {
   }
 }
 
+// The 24C65's configuration registers, reached by hand-made transfers: the command byte follows two address
+// bytes whose first has bit 7 set; a read command is answered in the same transfer, without a new START.
+struct C65 : Rig {
+  sim::Eeprom24 chip{*sim::FindEeprom24("24C65")};
+  C65() { wire.Attach(&chip); }
+  std::vector<int> ReadRegister(int command, int n) {
+    std::vector<int> out;
+    m.Start();
+    bool ok = m.Send(0xA0) && m.Send(0xFF) && m.Send(0xFF) && m.Send(command);
+    for (int i = 0; ok && i < n; i++) out.push_back(m.Receive(i + 1 < n));
+    m.Stop();
+    return out;
+  }
+  bool WriteSecurity(int start, int blocks) { return m.Write(0xA0, {0x80 | (start << 1), 0xFF, 0x80 | blocks}); }
+  bool WriteEndurance(int block) { return m.Write(0xA0, {0x80 | (block << 1), 0xFF, 0x00}); }
+  void AwaitCycle() { m.Pass(6000000); }
+};
+
+TEST(Eeprom24C65Registers, SecurityIsWrittenReadBackAndRefusesWritesIntoItsBlocks) {
+  C65 r;
+  EXPECT_EQ(r.ReadRegister(0xC0, 2), (std::vector<int>{0, 0}));  // nothing protected at power-up
+  ASSERT_TRUE(r.WriteSecurity(5, 10));
+  EXPECT_EQ(r.chip.SecurityStart(), 5);
+  EXPECT_EQ(r.chip.SecurityBlocks(), 10);
+  EXPECT_EQ(r.chip.WriteCycles(), 1);
+  EXPECT_TRUE(r.m.Read(0xA0, 1).empty());  // the register is programmed in a write cycle
+  r.AwaitCycle();
+  EXPECT_EQ(r.ReadRegister(0xC0, 2), (std::vector<int>{5, 10}));
+  for (int i = 0; i < 8192; i++) EXPECT_EQ(r.chip.Memory()[static_cast<size_t>(i)], 0xFF) << i;
+
+  // Blocks are 512 bytes: 5..14 are protected, 4 and 15 are not.
+  struct Case { int address; bool stored; } cases[] = {
+      {4 * 512 - 8, true}, {5 * 512, false}, {10 * 512 + 8, false}, {15 * 512 - 8, false}, {15 * 512, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const int cycles = r.chip.WriteCycles();
+    EXPECT_TRUE(r.m.Write(0xA0, {c.address >> 8, c.address & 0xFF, 0x11, 0x22}));  // acknowledged either way
+    EXPECT_EQ(r.chip.Memory()[static_cast<size_t>(c.address)], c.stored ? 0x11 : 0xFF);
+    EXPECT_EQ(r.chip.Memory()[static_cast<size_t>(c.address + 1)], c.stored ? 0x22 : 0xFF);
+    EXPECT_EQ(r.chip.WriteCycles(), cycles + (c.stored ? 1 : 0));
+    r.AwaitCycle();
+  }
+  // A page write that starts in front of the range stores only its bytes in front of it.
+  EXPECT_TRUE(r.m.Write(0xA0, {(5 * 512 - 2) >> 8, (5 * 512 - 2) & 0xFF, 1, 2, 3, 4}));
+  EXPECT_EQ(r.chip.Memory()[5 * 512 - 1], 2);
+  EXPECT_EQ(r.chip.Memory()[5 * 512], 0xFF);
+  r.AwaitCycle();
+
+  // A range past block 15 ends there and does not wrap to block 0; zero blocks lift the protection.
+  ASSERT_TRUE(r.WriteSecurity(12, 15));
+  r.AwaitCycle();
+  EXPECT_TRUE(r.chip.Protected(8191));
+  EXPECT_FALSE(r.chip.Protected(0));
+  EXPECT_FALSE(r.chip.Protected(11 * 512));
+  ASSERT_TRUE(r.WriteSecurity(12, 0));
+  r.AwaitCycle();
+  EXPECT_TRUE(r.m.Write(0xA0, {0x1F, 0xFF, 0x33}));
+  EXPECT_EQ(r.chip.Memory()[8191], 0x33);
+}
+
+TEST(Eeprom24C65Registers, HighEnduranceBlockIsKeptApartFromSecurity) {
+  C65 r;
+  EXPECT_EQ(r.ReadRegister(0x40, 1), (std::vector<int>{15}));
+  ASSERT_TRUE(r.WriteEndurance(3));
+  EXPECT_EQ(r.chip.HighEnduranceBlock(), 3);
+  r.AwaitCycle();
+  EXPECT_EQ(r.ReadRegister(0x40, 1), (std::vector<int>{3}));
+  EXPECT_EQ(r.chip.SecurityBlocks(), 0);
+  EXPECT_FALSE(r.chip.Protected(3 * 512));
+  // Register accesses leave the memory and its address counter to the ordinary transfers.
+  r.chip.Memory()[0x0100] = 0x42;
+  EXPECT_TRUE(r.m.Write(0xA0, {0x01, 0x00}));
+  EXPECT_EQ(r.ReadRegister(0xC0, 2), (std::vector<int>{0, 0}));
+  EXPECT_EQ(r.m.Read(0xA0, 1), (std::vector<int>{0x42}));
+  for (int i = 0; i < 8192; i++) EXPECT_EQ(r.chip.Memory()[static_cast<size_t>(i)], i == 0x100 ? 0x42 : 0xFF);
+
+  // Fault: a register that keeps its value, for a read-back that differs.
+  r.chip.StickHighEndurance(7);
+  ASSERT_TRUE(r.WriteEndurance(3));
+  r.AwaitCycle();
+  EXPECT_EQ(r.ReadRegister(0x40, 1), (std::vector<int>{7}));
+}
+
+TEST(Eeprom24C65Registers, WriteEndedByRepeatedStartChangesNothingAndOtherPartsHaveNoRegisters) {
+  C65 r;
+  r.m.Start();
+  ASSERT_TRUE(r.m.Send(0xA0) && r.m.Send(0x8A) && r.m.Send(0xFF) && r.m.Send(0x8A));
+  r.m.Start();
+  EXPECT_TRUE(r.m.Send(0xA1));
+  r.m.Receive(false);
+  r.m.Stop();
+  EXPECT_EQ(r.chip.SecurityBlocks(), 0);
+  EXPECT_EQ(r.chip.WriteCycles(), 0);
+
+  // The 24C64 takes the same frame as a data write: bit 7 of its address is don't-care.
+  Rig q;
+  sim::Eeprom24 c64(*sim::FindEeprom24("24C64"));
+  q.wire.Attach(&c64);
+  EXPECT_FALSE(c64.HasConfiguration());
+  EXPECT_TRUE(q.m.Write(0xA0, {0x8A, 0xFF, 0x8A}));
+  EXPECT_EQ(c64.Memory()[0x0AFF], 0x8A);
+}
+
 TEST(Minimal2401Model, WordAddressTravelsInPlaceOfTheDeviceAddress) {
   Rig r;
   sim::Minimal2401 chip;

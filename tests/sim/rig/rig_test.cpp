@@ -113,6 +113,38 @@ TEST(RigFile, ChipsOnTheCableLinesLoadAndDump) {
   }
 }
 
+// The 24C65's registers preset from the rig file, a register that keeps its value, and both in the report.
+TEST(RigFile, C65RegistersPresetAndReported) {
+  sim::Rig rig;
+  rig.Configure("lpt 0 base 0x378 cable easyi2c\n"
+                "chip U1 24C65 on lpt0 security 0x5A endurance 3\n"
+                "chip U2 24C65 on lpt0 pins 1\n"
+                "fault U2 endurance-stuck 7\n");
+  sim::Eeprom24& u1 = *rig.FindChip("U1")->model;
+  EXPECT_EQ(u1.SecurityStart(), 5);
+  EXPECT_EQ(u1.SecurityBlocks(), 10);
+  EXPECT_EQ(u1.HighEnduranceBlock(), 3);
+  EXPECT_TRUE(u1.Protected(5 * 512));
+  sim::Eeprom24& u2 = *rig.FindChip("U2")->model;
+  EXPECT_EQ(u2.SecurityBlocks(), 0);
+  u2.SetHighEnduranceBlock(2);
+  EXPECT_EQ(u2.HighEnduranceBlock(), 7);
+  std::ostringstream report;
+  rig.Report(report);
+  for (const char* line : {"chip.U1.security_start=5\n", "chip.U1.security_blocks=10\n",
+                           "chip.U1.endurance_block=3\n", "chip.U2.endurance_block=7\n"})
+    EXPECT_NE(report.str().find(line), std::string::npos) << line << report.str();
+
+  for (const char* bad : {"lpt 0 base 0x378\nchip U1 24C64 on lpt0 security 0x12\n",  // no registers
+                          "lpt 0 base 0x378\nchip U1 24C02 on lpt0 endurance 1\n",
+                          "lpt 0 base 0x378\nchip U1 24C02 on lpt0\nfault U1 endurance-stuck 1\n",
+                          "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0 security 1\n",
+                          "lpt 0 base 0x378\nchip U1 24C65 on lpt0 security\n"}) {
+    sim::Rig r;
+    EXPECT_THROW(r.Configure(bad), sim::RigError) << bad;
+  }
+}
+
 // As the processor does: an access without a grant ends the program, when the rig says so.
 TEST(RigFileDeathTest, FatalViolations) {
   sim::Rig rig;

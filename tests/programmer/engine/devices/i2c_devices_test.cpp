@@ -273,15 +273,52 @@ TEST(I2cDevices, Minimal2401WritesEveryCellOfTheChip) {
   EXPECT_TRUE(MemoryIs(chip.Memory(), 128, 5));
 }
 
-TEST(I2cDevices, SecurityWriteFrameAndRegistersOfFamiliesWithout) {
-  {
-    DocRig d(EASYI2C_API, 0);
-    auto& chip = d.rig.AddChip("24C65");
-    d.Select(2, 32);
-    EXPECT_EQ(d.doc->SecurityWrite(0x5A, false), 0);
-    // The frame {0x8A, 0xFF, 0x8A}: the model has the data array only and takes it as address 0x8AFF.
-    EXPECT_EQ(chip.Memory()[0x8AFF % 8192], 0x8A);
+// "2464/2465" (type 0x20020) on a 24C65: the security bits 0x5A go out as {0x8A, 0xFF, 0x8A} and protect
+// blocks 5..14 of 512 bytes; the high-endurance block is written and read back.
+TEST(I2cDevices, C65SecurityAndHighEnduranceRegisters) {
+  DocRig d(EASYI2C_API, 0, {"I2CBusPageWrite=8"});
+  auto& chip = d.rig.AddChip("24C65");
+  d.Select(2, 32);
+  EXPECT_EQ(d.doc->SecurityWrite(0x5A, false), 0);
+  EXPECT_EQ(chip.SecurityStart(), 5);
+  EXPECT_EQ(chip.SecurityBlocks(), 10);
+  unsigned int bits = 0;
+  EXPECT_EQ(d.doc->SecurityRead(bits), 0);
+  EXPECT_EQ(bits, 0x5Au);
+  EXPECT_EQ(d.doc->GetLockBits(), 0x5Au);
+
+  EXPECT_EQ(d.doc->HighEnduranceWrite(3, false), 0);  // written, then read back by the document
+  EXPECT_EQ(chip.HighEnduranceBlock(), 3);
+  unsigned int block = 0;
+  EXPECT_EQ(d.doc->HighEnduranceRead(block), 0);
+  EXPECT_EQ(block, 3u);
+  EXPECT_EQ(d.doc->GetFuseBits(), 3u);
+  d.doc->SetFuseBits(9);
+  EXPECT_EQ(d.doc->HighEnduranceWrite(0, true), 0);  // the stored value
+  EXPECT_EQ(chip.HighEnduranceBlock(), 9);
+  EXPECT_EQ(chip.SecurityBlocks(), 10);
+
+  // A whole-chip write leaves the protected blocks as they were, so the verify finds them different.
+  Fill(d.doc->GetBufPtr(), 8192, 4);
+  EXPECT_EQ(d.doc->Write(ALL_TYPE), 8192);
+  for (long i = 0; i < 8192; i++) {
+    const bool protectedCell = i >= 5 * 512 && i < 15 * 512;
+    ASSERT_EQ(chip.Memory()[static_cast<size_t>(i)], protectedCell ? 0xFF : Pattern(i, 4)) << i;
   }
+  EXPECT_EQ(d.doc->Verify(ALL_TYPE), 0);
+  EXPECT_EQ(d.doc->SecurityWrite(0x00, false), 0);
+  EXPECT_EQ(d.doc->Write(ALL_TYPE), 8192);
+  EXPECT_TRUE(MemoryIs(chip.Memory(), 8192, 4));
+  EXPECT_EQ(d.doc->Verify(ALL_TYPE), 1);
+
+  // A register that does not take the value: the read-back differs, -21, and the stored value stays.
+  chip.StickHighEndurance(7);
+  EXPECT_EQ(d.doc->HighEnduranceWrite(3, false), -21);
+  EXPECT_EQ(d.doc->GetFuseBits(), 9u);
+  EXPECT_EQ(d.rig.backend.violations, 0);
+}
+
+TEST(I2cDevices, RegistersOfFamiliesWithout) {
   {
     DocRig d(EASYI2C_API, 0);  // the 8-bit family has no high-endurance register: reads 0, writes nothing
     d.rig.AddChip("24C02");
