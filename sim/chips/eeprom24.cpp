@@ -64,8 +64,15 @@ bool Eeprom24::Receive(std::uint8_t b, SimTime) {
   return true;
 }
 
+void Eeprom24::Stick(int address, std::uint8_t value) {
+  if (address < 0 || address >= spec.size) return;
+  stuck[address] = value;
+  mem[static_cast<size_t>(address)] = value;
+}
+
 std::uint8_t Eeprom24::Transmit(SimTime) {
-  std::uint8_t v = mem[counter];
+  auto s = stuck.find(counter);
+  std::uint8_t v = s != stuck.end() ? s->second : mem[counter];
   counter = (counter + 1) % spec.size;
   return v;
 }
@@ -76,7 +83,7 @@ void Eeprom24::Started(SimTime) {
 
 void Eeprom24::Stopped(SimTime t) {
   if (writing && !latched.empty()) {
-    for (const auto& [addr, value] : latched) mem[addr] = value;
+    for (const auto& [addr, value] : latched) mem[addr] = stuck.count(addr) ? stuck[addr] : value;
     busyUntil = t + spec.writeNs;
     writeCycles++;
   }

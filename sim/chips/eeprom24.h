@@ -39,6 +39,9 @@ class Eeprom24 : public I2cSlave {
   int WriteCycles() const { return writeCycles; }
   int FirstAddress() const { return first; }  // device address (write form) of block 0
 
+  // Fault: the cell at `address` holds `value` for good; programming leaves it as it is.
+  void Stick(int address, std::uint8_t value);
+
  protected:
   bool Select(std::uint8_t addressByte, SimTime t) override;
   bool Receive(std::uint8_t byte, SimTime t) override;
@@ -56,6 +59,7 @@ class Eeprom24 : public I2cSlave {
   std::map<int, std::uint8_t> latched;      // page bytes waiting for STOP
   SimTime busyUntil = 0;
   int writeCycles = 0;
+  std::map<int, std::uint8_t> stuck;        // cells that no longer take a value
 };
 
 }  // namespace sim

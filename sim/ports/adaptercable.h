@@ -20,6 +20,8 @@ class AdapterCable : public ParallelCable {
 
   void Outputs(std::uint8_t dataPins, std::uint8_t controlPins, SimTime t) override;
   std::uint8_t StatusPins(SimTime t) override;
+  // Leads the cable to another chip (the rig puts a chip of another bus in place of the I2C wire).
+  void SetTarget(AdapterLines* t) { target = t; }
 
   int inverters = 0;
   bool loopA = false;  // AvrISP: D0 (pin 2) to PAPER OUT (pin 12)

@@ -68,6 +68,7 @@ class VeltoCable : public SerialCable {
   VeltoCable(class AdapterLines* target) : target(target) {}
   void Outputs(bool dtr, bool rts, bool txdBreak, SimTime t) override;
   ModemInputs Inputs(SimTime t) override;
+  void SetTarget(AdapterLines* t) { target = t; }
   bool presenceLoop = true;
 
  private:

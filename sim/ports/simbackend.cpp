@@ -1,6 +1,9 @@
 #include "simbackend.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sys/ioctl.h>
@@ -8,6 +11,9 @@
 #include <fcntl.h>
 
 namespace sim {
+namespace {
+constexpr size_t kKernelTermios = offsetof(termios, c_cc) + 19;
+}
 
 void SimBackend::AddParallel(int n, int base, ParallelPort* port) { lpts[n] = Lpt{base, port}; }
 
@@ -40,6 +46,34 @@ int SimBackend::ioperm(unsigned long first, unsigned long count, int on) {
 
 bool SimBackend::Granted(unsigned short address) const { return granted[address]; }
 
+void SimBackend::Violation() {
+  violations++;
+  if (fatalViolations) std::raise(SIGSEGV);
+}
+
+int SimBackend::ClaimsHeld() const {
+  return static_cast<int>(std::count_if(lpts.begin(), lpts.end(), [](const auto& l) { return l.second.claimedBy >= 0; }));
+}
+
+long SimBackend::GrantsHeld() const { return static_cast<long>(std::count(granted.begin(), granted.end(), true)); }
+
+bool SimBackend::IsSerial(int fd) const {
+  auto it = fds.find(fd);
+  return it != fds.end() && it->second.serial;
+}
+
+int SimBackend::SendBreak(int fd, int ms) {
+  SerialPort* p = SerialOf(fd);
+  if (!p) {
+    errno = ENOTTY;
+    return -1;
+  }
+  p->SetBreak(true);
+  clock.AdvanceUs(static_cast<std::uint64_t>(ms > 0 ? ms : 250) * 1000);
+  p->SetBreak(false);
+  return 0;
+}
+
 SimBackend::Lpt* SimBackend::ByAddress(unsigned short address, int* offset) {
   for (auto& [n, l] : lpts) {
     if (l.base && address >= l.base && address < l.base + 3) {
@@ -55,7 +89,7 @@ unsigned char SimBackend::inb(unsigned short address) {
   int off = 0;
   Lpt* l = ByAddress(address, &off);
   if (!Granted(address)) {
-    violations++;  // a real program would be killed here
+    Violation();  // a real program would be killed here
     return 0xFF;
   }
   if (Com* c = ComByAddress(address, &off)) return c->port->ReadRegister(off);
@@ -73,7 +107,7 @@ void SimBackend::outb(unsigned char value, unsigned short address) {
   int off = 0;
   Lpt* l = ByAddress(address, &off);
   if (!Granted(address)) {
-    violations++;
+    Violation();
     return;
   }
   if (Com* c = ComByAddress(address, &off)) {
@@ -93,12 +127,13 @@ int SimBackend::open(const char* path, int flags, mode_t) {
   openCalls++;
   int n = -1;
   char tail = 0;
-  if (path && std::sscanf(path, "/dev/parport%d%c", &n, &tail) == 1 && lpts.count(n)) {
+  const std::string p = path ? path : "";
+  if (p.compare(0, parallelStem.size(), parallelStem) == 0 &&
+      std::sscanf(p.c_str() + parallelStem.size(), "%d%c", &n, &tail) == 1 && lpts.count(n)) {
     int fd = nextFd++;
     fds[fd] = Fd{n, false, flags};
     return fd;
   }
-  const std::string p = path ? path : "";
   if (p.compare(0, serialStem.size(), serialStem) == 0 &&
       std::sscanf(p.c_str() + serialStem.size(), "%d%c", &n, &tail) == 1 && coms.count(n)) {
     SerialPort& port = *coms[n].port;
@@ -152,6 +187,8 @@ int SimBackend::ioctl(int fd, unsigned long request, void* arg) {
     case PPRELEASE:
       if (l.claimedBy == fd) l.claimedBy = -1;
       return 0;
+    case PPEXCL:
+      return 0;  // no other ppdev user here to keep out
     default:
       break;
   }
@@ -166,6 +203,13 @@ int SimBackend::ioctl(int fd, unsigned long request, void* arg) {
     case PPWCONTROL: l.port->WriteControl(*byte); return 0;
     case PPRDATA: *byte = l.port->ReadData(); return 0;
     case PPRCONTROL: *byte = l.port->ReadControl(); return 0;
+    case PPFCONTROL: {
+      // Only the bits in the mask change.
+      const auto* fc = static_cast<const ppdev_frob_struct*>(arg);
+      l.port->WriteControl(static_cast<unsigned char>((l.port->ReadControl() & ~fc->mask) | (fc->val & fc->mask)));
+      return 0;
+    }
+    case PPDATADIR: return 0;  // the adapters only drive the data lines; input mode changes nothing here
     default: errno = ENOTTY; return -1;
   }
 }
@@ -181,6 +225,22 @@ int SimBackend::SerialIoctl(SerialPort& p, unsigned long request, void* arg) {
     case TIOCCBRK: p.SetBreak(false); return 0;
     case TIOCEXCL: p.exclusive = true; return 0;
     case TIOCNXCL: p.exclusive = false; return 0;
+    // The ioctls carry the kernel's smaller termios (19 control characters, no speed fields): copy only that.
+    case TCGETS: std::memcpy(arg, &p.attr, kKernelTermios); return 0;
+    case TCSETS:
+    case TCSETSW:
+    case TCSETSF: std::memcpy(&p.attr, arg, kKernelTermios); return 0;
+    case TCSBRK:
+      // A zero argument sends a break; any other only drains the (empty) output.
+      if (static_cast<int>(reinterpret_cast<long>(arg)) == 0) {
+        p.SetBreak(true);
+        clock.AdvanceUs(250000);
+        p.SetBreak(false);
+      }
+      return 0;
+    case TCFLSH: return 0;
+    case FIONREAD:
+    case TIOCOUTQ: *bits = 0; return 0;  // nothing to read, nothing waiting to go out
     default: errno = ENOTTY; return -1;
   }
 }

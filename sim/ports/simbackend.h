@@ -23,15 +23,24 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   // Serial port n (0-based, serialStem + n, "/dev/ttyS<n>" by default) with its UART at `base`.
   void AddSerial(int n, int base, SerialPort* port);
   std::string serialStem = "/dev/ttyS";
+  std::string parallelStem = "/dev/parport";
   long bytesWritten = 0;
 
   // Faults.
   bool refuseIoperm = false;  // as without the privilege: ioperm fails with EPERM
   bool refuseClaim = false;   // another user holds the port: PPCLAIM fails
+  // An access without a grant kills the program with SIGSEGV, as the processor does, instead of being
+  // only counted.
+  bool fatalViolations = false;
 
   // Counters for tests and benchmarks.
   long ioctls = 0, portIo = 0, violations = 0, openCalls = 0;
   int OpenFds() const { return static_cast<int>(fds.size()); }
+  int ClaimsHeld() const;
+  long GrantsHeld() const;  // port addresses still granted
+  bool IsSerial(int fd) const;
+  // Holds the line in break for `ms` of virtual time (tcsendbreak; 0 means a quarter second).
+  int SendBreak(int fd, int ms);
 
   int ioperm(unsigned long first, unsigned long count, int on) override;
   unsigned char inb(unsigned short port) override;
@@ -71,6 +80,7 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   SerialPort* SerialOf(int fd);
   int SerialIoctl(SerialPort& p, unsigned long request, void* arg);
   bool Granted(unsigned short address) const;
+  void Violation();
 
   std::map<int, Lpt> lpts;
   std::map<int, Com> coms;

@@ -2,6 +2,8 @@
 // few microseconds a bit needs; spinning keeps the line timing as short as asked.
 #include "waitfunc.h"
 
+#include "portsimhooks.h"
+
 #include <chrono>
 
 namespace {
@@ -25,30 +27,45 @@ public:
 };
 
 MonotonicClock realClock;
-WaitClock* current = &realClock;
+WaitClock* current = nullptr; // chosen at first use: a preloaded simulation's virtual clock, else the real one
+
+// What stands when no clock is installed: under a preloaded simulation its virtual clock, so the models and
+// the waits share one time.
+WaitClock& DefaultClock()
+{
+    static WaitClock* const def = hw::Portsim().clock ? hw::Portsim().clock : &realClock;
+    return *def;
+}
+
+WaitClock& Current()
+{
+    if (!current)
+        current = &DefaultClock();
+    return *current;
+}
 
 } // namespace
 
 WaitClock* Wait::SetClock(WaitClock* clock)
 {
-    WaitClock* old = current;
-    current = clock ? clock : &realClock;
+    WaitClock* old = &Current();
+    current = clock ? clock : &DefaultClock();
     return old == &realClock ? nullptr : old;
 }
 
 WaitClock& Wait::Clock()
 {
-    return *current;
+    return Current();
 }
 
 void Wait::WaitUsec(int us)
 {
     if (us > 0)
-        current->DelayUsec(us);
+        Current().DelayUsec(us);
 }
 
 void Wait::WaitMsec(int ms)
 {
     if (ms > 0)
-        current->DelayUsec(static_cast<long long>(ms) * 1000);
+        Current().DelayUsec(static_cast<long long>(ms) * 1000);
 }

@@ -1,4 +1,5 @@
 #include "portaccess.h"
+#include "portsimhooks.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,17 +73,29 @@ class RealSys : public Sys {
 // Never destroyed: static port objects close their ports at exit, after other statics are gone.
 RealPortIo& realPortIo = *new RealPortIo;
 RealSys& realSys = *new RealSys;
-PortIo* currentPortIo = &realPortIo;
+PortIo* currentPortIo = nullptr;  // chosen at first use: a preloaded simulation's, else the real one
 Sys* currentSys = &realSys;
+
+// The port I/O back end that stands when nothing is installed. With a preloaded simulation the real
+// instructions are never used, not even after a test installs and removes its own.
+PortIo& DefaultPortIo() {
+  static PortIo* const def = Portsim().portio ? Portsim().portio : &realPortIo;
+  return *def;
+}
+
+PortIo*& CurrentPortIo() {
+  if (!currentPortIo) currentPortIo = &DefaultPortIo();
+  return currentPortIo;
+}
 
 }  // namespace
 
-PortIo& portio() { return *currentPortIo; }
+PortIo& portio() { return *CurrentPortIo(); }
 Sys& sys() { return *currentSys; }
 
 PortIo* InstallPortIo(PortIo* backend) {
-  PortIo* old = currentPortIo;
-  currentPortIo = backend ? backend : &realPortIo;
+  PortIo* old = CurrentPortIo();
+  currentPortIo = backend ? backend : &DefaultPortIo();
   return old;
 }
 
@@ -92,9 +105,11 @@ Sys* InstallSys(Sys* backend) {
   return old;
 }
 
+// A preloaded simulation that owns this process answers every port call itself, so the real back ends may
+// pass the calls on to it; without one (or with one of another build) they keep refusing.
 bool RealPortsForbidden() {
   const char* v = std::getenv("LAB_NO_REAL_PORTS");
-  return v && *v && *v != '0';
+  return v && *v && *v != '0' && !Portsim().active;
 }
 
 }  // namespace hw

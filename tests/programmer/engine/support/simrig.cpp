@@ -35,11 +35,16 @@ bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006
 
 SimRig::SimRig(sim::AdapterKind kind) : SimRig(kind, nullptr) {}
 
-SimRig::SimRig(sim::AdapterKind kind, sim::AdapterLines* target) : cable(kind, target ? target : &wire) {
+SimRig::SimRig(sim::AdapterKind kind, sim::AdapterLines* target)
+    : rig(std::make_unique<sim::Rig>()),
+      clock(rig->clock),
+      lpt1(rig->AddLpt(0, 0x378)),
+      lpt2(rig->AddLpt(1, 0x278)),
+      wire(rig->Wire("lpt0")),
+      cable(rig->AddCable(0, kind, target)),
+      backend(rig->backend),
+      chips(rig->Devices()) {
   setenv("LAB_NO_REAL_PORTS", "1", 1);
-  backend.AddParallel(0, 0x378, &lpt1);
-  backend.AddParallel(1, 0x278, &lpt2);
-  lpt1.Connect(&cable);
   scope = std::make_unique<sim::ScopedBackend>(backend);
 }
 
@@ -48,8 +53,9 @@ SimRig::~SimRig() {
   LptExtInterface::lptio.ForgetPort();
   LptExtInterface::lptio.CloseParallel();
   LptExtInterface::lpt.Close();
+  scope.reset();
 }
 
 sim::Eeprom24& SimRig::AddChip(const std::string& part, int pins) {
-  return Add<sim::Eeprom24>(*sim::FindEeprom24(part), pins);
+  return rig->AddChip("U" + std::to_string(rig->Chips().size() + 1), part, "lpt0", pins);
 }

@@ -13,6 +13,7 @@
 #include "i2cwire.h"
 #include "interfconv.h"
 #include "parallelport.h"
+#include "rig.h"
 #include "simbackend.h"
 #include "simclock.h"
 
@@ -30,6 +31,7 @@ class TempSettings {
 sim::AdapterKind KindOf(HInterfaceType type);
 bool IsDirectIO(HInterfaceType type);
 
+// The engine tests' view of a sim::Rig built in code: LPT1 with the cable, LPT2 empty.
 struct SimRig {
   explicit SimRig(sim::AdapterKind kind = sim::AdapterKind::EasyI2c);
   // A rig whose cable leads to `target` (a chip model speaking another bus) instead of the I2C wire.
@@ -40,20 +42,17 @@ struct SimRig {
   sim::Eeprom24& AddChip(const std::string& part, int pins = 0);
   template <class Chip, class... Args>
   Chip& Add(Args&&... args) {
-    auto c = std::make_unique<Chip>(std::forward<Args>(args)...);
-    Chip& ref = *c;
-    wire.Attach(c.get());
-    chips.push_back(std::move(c));
-    return ref;
+    return static_cast<Chip&>(rig->Attach("lpt0", std::make_unique<Chip>(std::forward<Args>(args)...)));
   }
 
-  sim::SimClock clock;
-  sim::ParallelPort lpt1{clock}, lpt2{clock};
-  sim::I2cWire wire;
-  sim::AdapterCable cable;
-  sim::SimBackend backend{clock};
+  std::unique_ptr<sim::Rig> rig;
+  sim::SimClock& clock;
+  sim::ParallelPort &lpt1, &lpt2;
+  sim::I2cWire& wire;
+  sim::AdapterCable& cable;
+  sim::SimBackend& backend;
+  const std::vector<std::unique_ptr<sim::I2cDevice>>& chips;
   std::unique_ptr<sim::ScopedBackend> scope;
-  std::vector<std::unique_ptr<sim::I2cDevice>> chips;
 };
 
 #endif

@@ -1,0 +1,360 @@
+#include "rig.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+long Number(const std::string& w, const std::string& what) {
+  try {
+    size_t used = 0;
+    long v = std::stol(w, &used, 0);
+    if (used == w.size()) return v;
+  } catch (const std::exception&) {
+  }
+  throw RigError(what + ": not a number: " + w);
+}
+
+// Port numbers and addresses in the file are hexadecimal only where they say so ("0x378"), or as bases.
+long Base(const std::string& w) {
+  try {
+    size_t used = 0;
+    long v = std::stol(w, &used, 16);
+    if (used == w.size() && v > 0 && v < 0x10000) return v;
+  } catch (const std::exception&) {
+  }
+  throw RigError("base: not a port address: " + w);
+}
+
+std::string Resolve(const std::string& base, const std::string& file) {
+  if (file.empty() || file[0] == '/' || base.empty()) return file;
+  return base + "/" + file;
+}
+
+int PortNumber(const std::string& port, const char* kind) {
+  const size_t n = std::strlen(kind);
+  if (port.compare(0, n, kind) != 0 || port.size() == n) throw RigError("not a port: " + port);
+  return static_cast<int>(Number(port.substr(n), "port"));
+}
+
+}  // namespace
+
+ParallelPort& Rig::AddLpt(int n, int base) {
+  auto& p = lpts[n];
+  if (!p) p = std::make_unique<ParallelPort>(clock);
+  backend.AddParallel(n, base, p.get());
+  return *p;
+}
+
+AdapterCable& Rig::AddCable(int n, AdapterKind kind, AdapterLines* target) {
+  auto it = lpts.find(n);
+  if (it == lpts.end()) throw RigError("cable on lpt" + std::to_string(n) + ", which is not there");
+  cables.emplace_back(kind, target ? target : &Wire("lpt" + std::to_string(n)));
+  it->second->Connect(&cables.back());
+  cableOf["lpt" + std::to_string(n)] = &cables.back();
+  return cables.back();
+}
+
+SerialPort& Rig::AddCom(int n, int base) {
+  auto& p = coms[n];
+  if (!p) p = std::make_unique<SerialPort>(clock);
+  backend.AddSerial(n, base, p.get());
+  return *p;
+}
+
+VeltoCable& Rig::AddVelto(int n, AdapterLines* target) {
+  auto it = coms.find(n);
+  if (it == coms.end()) throw RigError("cable on com" + std::to_string(n) + ", which is not there");
+  veltos.emplace_back(target ? target : &Wire("com" + std::to_string(n)));
+  it->second->Connect(&veltos.back());
+  veltoOf["com" + std::to_string(n)] = &veltos.back();
+  return veltos.back();
+}
+
+I2cWire& Rig::Wire(const std::string& port) {
+  auto& w = wires[port];
+  if (!w) w = std::make_unique<I2cWire>();
+  return *w;
+}
+
+I2cDevice& Rig::Attach(const std::string& port, std::unique_ptr<I2cDevice> chip) {
+  Wire(port).Attach(chip.get());
+  devices.push_back(std::move(chip));
+  return *devices.back();
+}
+
+Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const std::string& port, int pins) {
+  const Eeprom24Spec* spec = FindEeprom24(part);
+  if (!spec) throw RigError("unknown part " + part);
+  auto chip = std::make_unique<Eeprom24>(*spec, pins);
+  Eeprom24& ref = *chip;
+  Attach(port, std::move(chip));
+  chips.push_back(Chip{name, part, port, &ref, nullptr, {}});
+  return ref;
+}
+
+LineChip& Rig::AddLineChip(const std::string& name, const std::string& part, const std::string& port,
+                           const std::map<std::string, long>& options) {
+  auto chip = MakeLineChip(part, options);
+  if (!chip) throw RigError("unknown part " + part);
+  for (const Chip& c : chips)
+    if (c.line && c.port == port) throw RigError(port + " already leads to " + c.name);
+  if (auto it = cableOf.find(port); it != cableOf.end()) it->second->SetTarget(chip->model.get());
+  else if (auto v = veltoOf.find(port); v != veltoOf.end()) v->second->SetTarget(chip->model.get());
+  else throw RigError(part + " needs a cable on " + port);
+  lineChips.push_back(std::move(chip));
+  chips.push_back(Chip{name, part, port, nullptr, lineChips.back().get(), {}});
+  return *lineChips.back();
+}
+
+std::vector<std::uint8_t> Rig::Chip::Read(const std::string& memory) const {
+  if (model) return memory == "memory" ? model->Memory() : std::vector<std::uint8_t>{};
+  auto it = line->read.find(memory);
+  return it == line->read.end() ? std::vector<std::uint8_t>{} : it->second();
+}
+
+bool Rig::Chip::Write(const std::string& memory, const std::vector<std::uint8_t>& bytes) {
+  if (model) {
+    if (memory != "memory") return false;
+    auto& mem = model->Memory();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), mem.size()), mem.begin());
+    return true;
+  }
+  auto it = line->write.find(memory);
+  if (it == line->write.end()) return false;
+  it->second(bytes);
+  return true;
+}
+
+Rig::Chip* Rig::FindChip(const std::string& name) {
+  for (auto& c : chips)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void Rig::ConfigureFile(const std::string& path) {
+  std::ifstream f(path);
+  if (!f) throw RigError("cannot read " + path + ": " + std::strerror(errno));
+  std::stringstream text;
+  text << f.rdbuf();
+  const size_t slash = path.rfind('/');
+  Configure(text.str(), slash == std::string::npos ? "." : path.substr(0, slash));
+}
+
+void Rig::Configure(const std::string& text, const std::string& baseDir) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    number++;
+    line = line.substr(0, line.find('#'));
+    std::istringstream ws(line);
+    std::vector<std::string> words;
+    for (std::string w; ws >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    try {
+      ParseLine(words, baseDir);
+    } catch (const RigError& e) {
+      throw RigError("rig line " + std::to_string(number) + ": " + e.what());
+    }
+  }
+}
+
+void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDir) {
+  auto need = [&](size_t n) {
+    if (w.size() < n) throw RigError("too few words for " + w[0]);
+  };
+  const std::string& key = w[0];
+  if (key == "stem") {
+    need(3);
+    if (w[1] == "parport") backend.parallelStem = w[2];
+    else if (w[1] == "serial") backend.serialStem = w[2];
+    else throw RigError("unknown stem " + w[1]);
+  } else if (key == "lockdir") {
+    need(2);
+    lockDir = Resolve(baseDir, w[1]);
+  } else if (key == "lpt" || key == "com") {
+    need(4);
+    const int n = static_cast<int>(Number(w[1], key));
+    if (w[2] != "base") throw RigError("expected base after " + key + " " + w[1]);
+    const int base = static_cast<int>(Base(w[3]));
+    if (key == "lpt") AddLpt(n, base);
+    else AddCom(n, base);
+    AdapterCable* cable = nullptr;
+    VeltoCable* velto = nullptr;
+    for (size_t i = 4; i < w.size(); i++) {
+      if (w[i] == "cable" && i + 1 < w.size()) {
+        const std::string& kind = w[++i];
+        if (key == "com") {
+          if (kind != "velto") throw RigError("unknown serial cable " + kind);
+          velto = &AddVelto(n);
+        } else if (kind == "avrisp") cable = &AddCable(n, AdapterKind::AvrIsp);
+        else if (kind == "dt006") cable = &AddCable(n, AdapterKind::Dt006);
+        else if (kind == "easyi2c") cable = &AddCable(n, AdapterKind::EasyI2c);
+        else throw RigError("unknown cable " + kind);
+      } else if (w[i] == "invert" && i + 1 < w.size() && cable) {
+        std::istringstream lines(w[++i]);
+        for (std::string l; std::getline(lines, l, ',');) {
+          if (l == "clock") cable->inverters |= INV_CLOCK;
+          else if (l == "dataout") cable->inverters |= INV_DATAOUT;
+          else if (l == "control") cable->inverters |= INV_CONTROL;
+          else if (l == "datain") cable->inverters |= INV_DATAIN;
+          else throw RigError("unknown line " + l);
+        }
+      } else if (w[i] == "loop" && i + 1 < w.size() && cable) {
+        const std::string& which = w[++i];
+        if (which == "a") cable->loopA = true;
+        else if (which == "b") cable->loopB = true;
+        else throw RigError("unknown loop " + which);
+      } else if (w[i] == "nopresence" && velto) {
+        velto->presenceLoop = false;
+      } else {
+        throw RigError("unexpected " + w[i]);
+      }
+    }
+  } else if (key == "chip") {
+    need(5);
+    if (w[3] != "on") throw RigError("expected on after chip " + w[1] + " " + w[2]);
+    if (FindChip(w[1])) throw RigError("chip " + w[1] + " named twice");
+    const std::string& port = w[4];
+    if (port.rfind("lpt", 0) == 0 ? !lpts.count(PortNumber(port, "lpt")) : !coms.count(PortNumber(port, "com")))
+      throw RigError("chip on " + port + ", which is not there");
+    int pins = 0;
+    std::vector<std::pair<std::string, std::string>> loads;  // memory ("" main), file
+    std::map<std::string, long> options;
+    long fill = -1, stretch = 0;
+    bool strict = false;
+    for (size_t i = 5; i < w.size(); i++) {
+      const bool more = i + 1 < w.size();
+      if (w[i] == "pins" && more) pins = static_cast<int>(Number(w[++i], "pins"));
+      else if (w[i] == "load" && more) loads.emplace_back("", Resolve(baseDir, w[++i]));
+      else if (w[i].rfind("load-", 0) == 0 && more) {
+        const std::string memory = w[i].substr(5);
+        loads.emplace_back(memory, Resolve(baseDir, w[++i]));
+      }
+      else if (w[i] == "fill" && more) fill = Number(w[++i], "fill") & 0xFF;
+      else if (w[i] == "stretch-ns" && more) stretch = Number(w[++i], "stretch-ns");
+      else if (w[i] == "strict") strict = true;
+      else if ((w[i] == "org" || w[i] == "oscal") && more) {
+        options[w[i]] = Number(w[i + 1], w[i]);
+        i++;
+      }
+      else throw RigError("unexpected " + w[i]);
+    }
+    Chip* chip = nullptr;
+    if (FindEeprom24(w[2])) {
+      Eeprom24& e = AddChip(w[1], w[2], port, pins);
+      e.stretchNs = static_cast<SimTime>(stretch);
+      if (strict) e.UseStandardModeTiming();
+    } else {
+      AddLineChip(w[1], w[2], port, options);
+    }
+    chip = FindChip(w[1]);
+    if (fill >= 0) {
+      const size_t n = chip->Read(chip->MainMemory()).size();
+      chip->Write(chip->MainMemory(), std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(fill)));
+    }
+    for (const auto& [memory, file] : loads) {
+      std::ifstream f(file, std::ios::binary);
+      if (!f) throw RigError("cannot read " + file);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      // An image laid over the memory as it is: a short file leaves the rest.
+      std::vector<std::uint8_t> now = chip->Read(memory.empty() ? chip->MainMemory() : memory);
+      std::copy_n(bytes.begin(), std::min(bytes.size(), now.size()), now.begin());
+      if (!chip->Write(memory.empty() ? chip->MainMemory() : memory, now))
+        throw RigError(w[2] + " has no memory " + memory);
+    }
+  } else if (key == "fault") {
+    need(3);
+    if (w[1] == "ioperm" && w[2] == "refuse") {
+      backend.refuseIoperm = true;
+    } else if (Chip* c = FindChip(w[1])) {
+      need(5);
+      if (w[2] != "stuck" || !c->model) throw RigError("unknown fault " + w[2] + " of " + c->part);
+      c->model->Stick(static_cast<int>(Number(w[3], "address")), static_cast<std::uint8_t>(Number(w[4], "value")));
+    } else if (w[2] == "sda-stuck-low") {
+      Wire(w[1]).sdaStuckLow = true;
+    } else if (w[2] == "scl-stuck-low") {
+      Wire(w[1]).sclStuckLow = true;
+    } else if (w[2] == "refuse-claim") {
+      backend.refuseClaim = true;  // the driver refuses claims on every port alike
+    } else {
+      throw RigError("unknown fault " + w[1] + " " + w[2]);
+    }
+  } else if (key == "time") {
+    need(2);
+    if (w[1] == "real") {
+      realTime = true;
+    } else if (w[1] == "virtual") {
+      realTime = false;
+      if (w.size() >= 4 && w[2] == "access-ns") clock.accessCostNs = static_cast<SimTime>(Number(w[3], "access-ns"));
+      else if (w.size() != 2) throw RigError("unexpected " + w[2]);
+    } else {
+      throw RigError("unknown time mode " + w[1]);
+    }
+  } else if (key == "violations") {
+    need(2);
+    if (w[1] == "fatal") backend.fatalViolations = true;
+    else if (w[1] == "count") backend.fatalViolations = false;
+    else throw RigError("unknown violations mode " + w[1]);
+  } else if (key == "dump") {
+    need(3);
+    Chip* c = FindChip(w[1]);
+    if (!c) throw RigError("dump of unknown chip " + w[1]);
+    const std::string memory = w.size() > 3 ? w[2] : c->MainMemory();
+    if (c->model ? memory != "memory" : !c->line->read.count(memory))
+      throw RigError(c->part + " has no memory " + memory);
+    c->dumps.emplace_back(memory, Resolve(baseDir, w.size() > 3 ? w[3] : w[2]));
+  } else if (key == "report") {
+    need(2);
+    reportFile = Resolve(baseDir, w[1]);
+  } else if (key == "log") {
+    need(2);
+    logFile = Resolve(baseDir, w[1]);
+  } else {
+    throw RigError("unknown item " + key);
+  }
+}
+
+bool Rig::WriteDumps() {
+  bool ok = true;
+  for (const Chip& c : chips) {
+    for (const auto& [memory, file] : c.dumps) {
+      // Written aside and renamed, so a reader never sees half an image.
+      const std::string tmp = file + ".part";
+      const std::vector<std::uint8_t> mem = c.Read(memory);
+      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(mem.data()), static_cast<std::streamsize>(mem.size()));
+      f.close();
+      if (!f || std::rename(tmp.c_str(), file.c_str()) != 0) ok = false;
+    }
+  }
+  return ok;
+}
+
+void Rig::Report(std::ostream& out) const {
+  out << "time=" << (realTime ? "real" : "virtual") << "\n"
+      << "virtual_ns=" << clock.Now() << "\n"
+      << "port_io=" << backend.portIo << "\n"
+      << "ioctls=" << backend.ioctls << "\n"
+      << "accesses=" << backend.portIo + backend.ioctls << "\n"
+      << "violations=" << backend.violations << "\n"
+      << "fds_open=" << backend.OpenFds() << "\n"
+      << "claims_held=" << backend.ClaimsHeld() << "\n"
+      << "grants_held=" << backend.GrantsHeld() << "\n";
+  for (const Chip& c : chips) {
+    out << "chip." << c.name << ".part=" << c.part << "\n";
+    if (c.model)
+      out << "chip." << c.name << ".write_cycles=" << c.model->WriteCycles() << "\n"
+          << "chip." << c.name << ".timing_violations=" << c.model->timingViolations << "\n";
+    else
+      out << "chip." << c.name << ".violations=" << c.line->violations() << "\n";
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,157 @@
+// The rig file: what each line builds, checked in the built machine, and the lines it refuses.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "rig.h"
+
+namespace {
+
+struct Scratch {
+  Scratch() {
+    char t[] = "/tmp/rigtest-XXXXXX";
+    dir = mkdtemp(t);
+  }
+  ~Scratch() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string dir;
+};
+
+TEST(RigFile, BuildsPortsCablesChipsFaultsAndDumps) {
+  Scratch s;
+  std::ofstream(s.dir + "/init.bin", std::ios::binary) << std::string("\x12\x34\x56", 3);
+  sim::Rig rig;
+  rig.Configure("# a comment line\n"
+                "stem parport /tmp/nowhere/parport\n"
+                "lpt 0 base 0x378 cable avrisp invert clock,datain loop a  # trailing comment\n"
+                "lpt 1 base 278\n"
+                "com 0 base 0x3F8 cable velto nopresence\n"
+                "chip U1 24C02 on lpt0 fill 0x00 load init.bin strict\n"
+                "chip U2 24C16 on com0\n"
+                "fault U1 stuck 0x10 0xA5\n"
+                "fault lpt0 sda-stuck-low\n"
+                "time virtual access-ns 500\n"
+                "violations fatal\n"
+                "dump U1 u1.bin\n"
+                "report report.txt\n",
+                s.dir);
+  EXPECT_EQ(rig.backend.parallelStem, "/tmp/nowhere/parport");
+  EXPECT_EQ(rig.clock.accessCostNs, 500u);
+  EXPECT_TRUE(rig.backend.fatalViolations);
+  EXPECT_TRUE(rig.Wire("lpt0").sdaStuckLow);
+  EXPECT_FALSE(rig.Wire("com0").sdaStuckLow);
+  EXPECT_EQ(rig.reportFile, s.dir + "/report.txt");
+  ASSERT_EQ(rig.Chips().size(), 2u);
+  auto& mem = rig.FindChip("U1")->model->Memory();
+  EXPECT_EQ(mem[0], 0x12);
+  EXPECT_EQ(mem[2], 0x56);
+  EXPECT_EQ(mem[3], 0x00);  // fill, then the image over it
+  EXPECT_EQ(mem[0x10], 0xA5);
+  EXPECT_EQ(rig.FindChip("U1")->model->minHighNs, 4000u);
+  EXPECT_EQ(rig.FindChip("U2")->model->Memory().size(), 2048u);
+  // Both parallel ports answer at their bases, only the ppdev stem given.
+  EXPECT_EQ(rig.backend.ioperm(0x278, 3, 1), 0);
+  EXPECT_EQ(rig.backend.GrantsHeld(), 3);
+  const int fd = rig.backend.open("/tmp/nowhere/parport1", 0, 0);
+  EXPECT_GE(fd, 0);
+  rig.backend.close(fd);
+  EXPECT_LT(rig.backend.open("/dev/parport0", 0, 0), 0);
+
+  ASSERT_TRUE(rig.WriteDumps());
+  std::ifstream d(s.dir + "/u1.bin", std::ios::binary);
+  std::string dumped((std::istreambuf_iterator<char>(d)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dumped, std::string(mem.begin(), mem.end()));
+  std::ostringstream report;
+  rig.Report(report);
+  EXPECT_NE(report.str().find("chip.U1.write_cycles=0\n"), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("grants_held=3\n"), std::string::npos) << report.str();
+}
+
+// Every family on the cable's lines: the image files land in the named memories and the dumps give them back.
+TEST(RigFile, ChipsOnTheCableLinesLoadAndDump) {
+  struct Case {
+    const char* part;
+    const char* options;
+    const char* main;
+    const char* second;  // "" when the part has one memory
+  };
+  const Case cases[] = {
+      {"ATmega128", "", "flash", "eeprom"}, {"AT89S8252", "", "flash", "eeprom"}, {"93C46", " org 8", "memory", ""},
+      {"25080", "", "memory", ""},          {"X2444", "", "eeprom", "ram"},        {"PIC16F84A", "", "program", "data"},
+      {"PIC12C508", " oscal 0xC10", "program", ""}, {"SDE2506", "", "memory", ""}, {"NVM3060", "", "memory", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    Scratch s;
+    std::ofstream(s.dir + "/a.bin", std::ios::binary) << std::string("\x12\x34", 2);
+    std::ofstream(s.dir + "/b.bin", std::ios::binary) << std::string("\x56\x78", 2);
+    std::string text = std::string("lpt 0 base 0x378 cable dt006\nchip U1 ") + c.part + " on lpt0" + c.options +
+                       " load a.bin" +
+                       (*c.second ? std::string(" load-") + c.second + " b.bin" : "") + "\ndump U1 main.bin\n";
+    if (*c.second) text += std::string("dump U1 ") + c.second + " second.bin\n";
+    sim::Rig rig;
+    ASSERT_NO_THROW(rig.Configure(text, s.dir));
+    sim::Rig::Chip* chip = rig.FindChip("U1");
+    ASSERT_TRUE(chip && chip->line);
+    EXPECT_EQ(chip->MainMemory(), c.main);
+    ASSERT_TRUE(rig.WriteDumps());
+    auto slurp = [&](const std::string& f) {
+      std::ifstream in(s.dir + "/" + f, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string main = slurp("main.bin");
+    EXPECT_GE(main.size(), 16u);
+    EXPECT_EQ(main.substr(0, 2), std::string("\x12\x34", 2));
+    if (*c.second) {
+      EXPECT_EQ(slurp("second.bin").substr(0, 2), std::string("\x56\x78", 2));
+    }
+    EXPECT_EQ(chip->line->violations(), 0);
+  }
+}
+
+// As the processor does: an access without a grant ends the program, when the rig says so.
+TEST(RigFileDeathTest, FatalViolations) {
+  sim::Rig rig;
+  rig.Configure("lpt 0 base 0x378\nviolations fatal\n");
+  EXPECT_EXIT(rig.backend.inb(0x378), ::testing::KilledBySignal(SIGSEGV), "");
+  rig.backend.ioperm(0x378, 3, 1);
+  rig.backend.inb(0x378);
+  EXPECT_EQ(rig.backend.violations, 0);
+}
+
+TEST(RigFile, RefusesWhatItCannotBuild) {
+  const char* bad[] = {
+      "lpt 0 base 0x378 cable serial\n",                         // no such cable
+      "lpt 0 address 0x378\n",                                   // base missing
+      "lpt 0 base 0x378\nchip U1 24C99 on lpt0\n",               // no such part
+      "chip U1 24C02 on lpt3\n",                                 // no such port
+      "lpt 0 base 0x378\nchip U1 24C02 on lpt0\nchip U1 24C02 on lpt0\n",  // one name twice
+      "lpt 0 base 0x378\nchip U1 24C02 on lpt0 load /nonexistent/x.bin\n",
+      "fault U9 stuck 1 2\n",
+      "time sometimes\n",
+      "dump U1 u1.bin\n",  // no such chip
+      "lpt 0 base 0x378 invert clock\n",  // an inverter with no cable
+      "lpt 0 base 0x378\nchip U1 25080 on lpt0\n",  // a chip on the lines needs a cable
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\nchip U2 93C46 on lpt0\n",  // one cable, one chip
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\nfault U1 stuck 1 2\n",
+      "lpt 0 base 0x378 cable avrisp\nchip U1 25080 on lpt0\ndump U1 eeprom x.bin\n",  // no such memory
+      "frobnicate\n",
+  };
+  for (const char* text : bad) {
+    sim::Rig rig;
+    EXPECT_THROW(rig.Configure(text), sim::RigError) << text;
+  }
+  sim::Rig rig;
+  try {
+    rig.Configure("\n# fine\nlpt 0 base 0x378\nlpt 1 base zz\n");
+    FAIL();
+  } catch (const sim::RigError& e) {
+    EXPECT_NE(std::string(e.what()).find("rig line 4"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
