@@ -199,7 +199,8 @@ void vControlSet::Create(int index) {
     switch (c.obj.kind) {
     case C_Frame:
         c.widget = XtCreateWidget(name.c_str(), formWidgetClass, parent, args, n);
-        XtVaSetValues(c.widget, XtNborderWidth, 1, XtNdefaultDistance, 4, nullptr);
+        // A frame whose every control is hidden is still realized: Xt refuses a window of size zero.
+        XtVaSetValues(c.widget, XtNborderWidth, 1, XtNdefaultDistance, 4, XtNwidth, 1, XtNheight, 1, nullptr);
         if (c.text.find_first_not_of(' ') != std::string::npos) {
             c.caption = XtVaCreateManagedWidget((name + "cap").c_str(), labelWidgetClass, c.widget, XtNlabel,
                                                 c.text.c_str(), XtNborderWidth, 0, XtNleft, XawChainLeft, XtNright,

@@ -176,8 +176,8 @@ private:
     Time lastTime_ = 0;
 };
 
-int Run(vBaseWindow* parent, const char* prompt, char* name, int size, const char** filters, int& filterIndex) {
-    std::string proposed = name ? name : "";
+int RunString(vBaseWindow* parent, const char* prompt, std::string& name, const char** filters, int& filterIndex) {
+    std::string proposed = name;
     std::string folder;
     const size_t slash = proposed.rfind('/');
     if (slash != std::string::npos) {
@@ -191,11 +191,18 @@ int Run(vBaseWindow* parent, const char* prompt, char* name, int size, const cha
     filterIndex = dialog.FilterIndex();
     LastFolder() = dialog.Folder();
     if (id != M_OK || dialog.Chosen().empty()) return 0;
-    if (name && size > 0) {
-        const size_t n = std::min(dialog.Chosen().size(), static_cast<size_t>(size - 1));
-        std::memcpy(name, dialog.Chosen().data(), n);
-        name[n] = '\0';
+    name = dialog.Chosen();
+    return 1;
+}
+
+int Run(vBaseWindow* parent, const char* prompt, char* name, int size, const char** filters, int& filterIndex) {
+    std::string chosen = name ? name : "";
+    if (!RunString(parent, prompt, chosen, filters, filterIndex)) return 0;
+    if (!name || size <= 0 || chosen.size() >= static_cast<size_t>(size)) {
+        vNoticeDialog(parent, "Notice").Notice("Dateiname zu lang");
+        return 0;
     }
+    std::memcpy(name, chosen.c_str(), chosen.size() + 1);
     return 1;
 }
 
@@ -207,4 +214,12 @@ int vFileSelect::SelectFile(const char* prompt, char* name, int size, const char
 
 int vFileSelect::SelectSaveFile(const char* prompt, char* name, int size, const char** filters, int& filterIndex) {
     return Run(parent_, prompt, name, size, filters, filterIndex);
+}
+
+int vFileSelect::SelectFile(const char* prompt, std::string& name, const char** filters, int& filterIndex) {
+    return RunString(parent_, prompt, name, filters, filterIndex);
+}
+
+int vFileSelect::SelectSaveFile(const char* prompt, std::string& name, const char** filters, int& filterIndex) {
+    return RunString(parent_, prompt, name, filters, filterIndex);
 }

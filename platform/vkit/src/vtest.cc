@@ -141,4 +141,8 @@ void Pump(int ms) {
 
 std::string Dump() { return kit::DumpAll(); }
 
+void AddDumpSection(const void* owner, DumpSection section) { kit::RegisterDumper(owner, std::move(section)); }
+
+void RemoveDumpSection(const void* owner) { kit::UnregisterDumper(owner); }
+
 }  // namespace vTest

@@ -44,7 +44,7 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
         cmdWindow->SetDocument(this);
     BuildDevices(busTable);
     if (name && *name)
-        SetFileName(name);
+        SetFileNameOnly(name);
 
     fileBufTable.emplace_back(new e2pFileBuf(this));
     fileBufTable.emplace_back(new IntelFileBuf(this));
@@ -70,6 +70,8 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
         if (GetFileName()) {
             if (Load() <= 0)
                 SetFileName(nullptr);
+            else
+                RecordLastFile();
         } else {
             if (host->OpenPort(0) == -17 && cmdWindow)
                 cmdWindow->Notice("Notice", "I/O access denied. Run as root, or change the interface");
@@ -78,6 +80,8 @@ e2AppWinInfo::e2AppWinInfo(e2DocWindow* window, const char* name, BusIO** busTab
     } else if (GetFileName()) {
         if (Load() <= 0)
             SetFileName(nullptr);
+        else
+            RecordLastFile();
     }
     if (cmdWindow)
         cmdWindow->PostInit();
@@ -307,6 +311,43 @@ void e2AppWinInfo::SetFileName(const char* name)
     if (name)
         Settings().SetLastFile(name, loadType);
     fileName = name ? name : "";
+}
+
+void e2AppWinInfo::RecordLastFile()
+{
+    if (!fileName.empty())
+        Settings().SetLastFile(fileName.c_str(), loadType);
+}
+
+e2AppWinInfo::State e2AppWinInfo::Snapshot() const
+{
+    return State{buffer, priType, subType, bankSize, noOfBank, splitted, lockBits, fuseBits, fuseValid,
+                 bufValid, bufChanged, crc, fileName, stringID, comment, GetFileBuf()};
+}
+
+void e2AppWinInfo::Restore(const State& s)
+{
+    // Device first: selecting it sets sizes and split from the catalogue, which the saved values then
+    // replace (a probed auto size differs from the catalogue's).
+    if (s.priType != priType || s.subType != subType) {
+        priType = s.priType;
+        subType = s.subType;
+        SelectDevice(priType, subType);
+    }
+    buffer = s.buffer;
+    bankSize = s.bankSize;
+    noOfBank = s.noOfBank;
+    splitted = s.splitted;
+    lockBits = s.lockBits;
+    fuseBits = s.fuseBits;
+    fuseValid = s.fuseValid;
+    bufValid = s.bufValid;
+    bufChanged = s.bufChanged;
+    crc = s.crc;
+    fileName = s.fileName;
+    SetStringID(s.stringID.c_str());
+    SetComment(s.comment.c_str());
+    SetFileBuf(s.fileType);
 }
 
 void e2AppWinInfo::ClearLoadPart(int type)

@@ -111,6 +111,8 @@ public:
     int Save();
     void SetFileBuf(int t);
     int GetFileBuf() const;
+    void SetClearBeforeLoad(bool on) { clearBeforeLoad = on; }
+    bool GetClearBeforeLoad() const { return clearBeforeLoad; }
     int SetLoadType(int t);
     int GetLoadType() const { return loadType; }
     int SetSaveType(int t);
@@ -120,6 +122,24 @@ public:
     long SetSaveRelocation(long r);
     long GetSaveRelocation() const { return saveRelocation; }
     void SetFileName(const char* name);
+    // The name alone: the recent-file list learns of a file only once it has loaded (RecordLastFile).
+    void SetFileNameOnly(const char* name) { fileName = name ? name : ""; }
+    void RecordLastFile();
+
+    // Everything a failed load may have touched, so the window can put the document back as it was.
+    struct State {
+        std::vector<unsigned char> buffer;
+        int priType, subType, bankSize, noOfBank;
+        long splitted;
+        unsigned int lockBits, fuseBits;
+        bool fuseValid, bufValid, bufChanged;
+        unsigned short crc;
+        std::string fileName;
+        std::string stringID, comment;
+        int fileType;
+    };
+    State Snapshot() const;
+    void Restore(const State& s);
 
     // ---- buffer editing ----
     unsigned short ClearBuffer(int type = ALL_TYPE);

@@ -155,7 +155,8 @@ TEST_F(Dialogs, FileSelectionFiltersAndReturnsAbsolutePaths) {
     EXPECT_EQ(vFileSelect(win.get()).SelectSaveFile("Datei speichern unter", name, sizeof name, filters, index), 1);
     EXPECT_EQ(std::string(name), dir + "/sub/neu.e2p");
 
-    // Cancel keeps the name but hands back the filter the user chose; a short buffer gets a cut path.
+    // Cancel keeps the name but hands back the filter the user chose; a path that does not fit a short buffer
+    // is refused with a notice, never cut to the name of another file; the string form takes it whole.
     act = [&](vModalDialog& d) {
         vTest::Choose(d, vFileSelect::FilterId, 2);
         vTest::Press(d, M_Cancel);
@@ -167,10 +168,20 @@ TEST_F(Dialogs, FileSelectionFiltersAndReturnsAbsolutePaths) {
         d.SetString(vFileSelect::NameId, (dir + "/a.e2p").c_str());
         vTest::Press(d, M_OK);
     };
+    std::vector<std::string> titles;
+    act = [&](vModalDialog& d) {
+        titles.push_back(d.Title());
+        d.SetString(vFileSelect::NameId, (dir + "/a.e2p").c_str());
+        vTest::Press(d, M_OK);
+    };
     char small[10];
     small[0] = '\0';
-    EXPECT_EQ(vFileSelect(win.get()).SelectFile("x", small, sizeof small, filters, index), 1);
-    EXPECT_EQ(std::string(small), (dir + "/a.e2p").substr(0, 9));
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("x", small, sizeof small, filters, index), 0);
+    EXPECT_EQ(std::string(small), "");
+    EXPECT_EQ(titles, (std::vector<std::string>{"File Select", "Notice"}));
+    std::string whole;
+    EXPECT_EQ(vFileSelect(win.get()).SelectFile("x", whole, filters, index), 1);
+    EXPECT_EQ(whole, dir + "/a.e2p");
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -70,6 +70,12 @@ TEST(Execute, ReturnsTheExitStatusWithoutAShell) {
     EXPECT_EQ(vExecute("/no/such/program"), 99);
     EXPECT_EQ(vExecute(""), 99);
     EXPECT_EQ(vExecute("sh -c \"kill -TERM $$\""), 128 + 15);
+    // Whether the program started at all is told apart from a program that ends with 99 itself.
+    bool started = true;
+    EXPECT_EQ(vExecute("/no/such/program", started), 99);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(vExecute("sh -c \"exit 99\"", started), 99);
+    EXPECT_TRUE(started);
 
     // A quoted argument with blanks arrives as one; shell syntax in the line stays plain text.
     const std::string out = TempPath("args");

@@ -11,3 +11,9 @@ std::vector<std::string> vSplitCommandLine(const char* commandLine);
 // Runs the program (searched in PATH) and waits for it, keeping the windows painted meanwhile. Returns its
 // exit status, 128 + signal number when a signal ended it, 99 when it could not be started.
 int vExecute(const char* commandLine);
+// The same, telling whether the program was started at all (an exit status of 99 is then its own).
+int vExecute(const char* commandLine, bool& started);
+
+// Starts the program argv[0] (searched in PATH) with these arguments, directly and in the background; the
+// kit reaps it when it ends. 0 when it was started, -1 when it could not be.
+int vStartDetached(const std::vector<std::string>& argv);

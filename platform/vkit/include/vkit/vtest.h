@@ -42,4 +42,9 @@ void Pump(int ms);
 // One line per window, dialog, pane and control.
 std::string Dump();
 
+// Lines of a program's own state (busy flag, document, cursor ...) added to every dump, until removed.
+using DumpSection = std::function<void(std::string&)>;
+void AddDumpSection(const void* owner, DumpSection section);
+void RemoveDumpSection(const void* owner);
+
 }  // namespace vTest

@@ -315,7 +315,7 @@ TEST(Document, WindowAndApplicationAtStart)
     }
     {
         // Started with a script and a file that no format can read: no about box, the file is forgotten
-        // by the document but stays the last file of the settings.
+        // by the document and never becomes the last file of the settings.
         FakeWindow w;
         FakeHost h;
         h.script = true;
@@ -325,7 +325,7 @@ TEST(Document, WindowAndApplicationAtStart)
         EXPECT_EQ(h.calls, (V{"LoadDriver"}));
         EXPECT_EQ(doc.GetFileName(), nullptr);
         int t;
-        EXPECT_EQ(h.profile.GetLastFile(t), missing);
+        EXPECT_EQ(h.profile.GetLastFile(t), "");
     }
     {
         // Any other run mode: no driver, no port, but the file is loaded.

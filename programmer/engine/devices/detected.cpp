@@ -1,0 +1,4 @@
+#include "detected.h"
+
+char AtmelType[kDetectedTextLen] = "";
+char SigBytes[kDetectedTextLen] = "";

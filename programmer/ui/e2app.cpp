@@ -1,0 +1,81 @@
+#include "e2app.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "e2cmdw.h"
+#include "vkit/vtest.h"
+
+e2App* App() { return dynamic_cast<e2App*>(theApp); }
+
+e2App::e2App() : vApp("Kalmisto", 760, 560) {
+    vTest::AddDumpSection(this, [this](std::string& out) {
+        out += "app busy=" + std::to_string(GetAppBusy()) + " abort=" + std::to_string(GetAbortFlag()) +
+               " ignore=" + std::to_string(GetIgnoreFlag()) + "\n";
+    });
+}
+
+e2App::~e2App() { vTest::RemoveDumpSection(this); }
+
+void e2App::SetProgress(int percent) {
+    e2AppBase::SetProgress(percent);
+    if (progressWindow) progressWindow->WindowCommand(398, percent, C_Menu);
+}
+
+vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAppWinInfo*) {
+    auto* win = new e2CmdWindow("Kalmisto", width > 0 ? width : DefaultWidth(), height > 0 ? height : DefaultHeight());
+    SetRunMode(firstWindow ? 1 : 0);
+    firstWindow = false;
+    // The document links itself into the window, which owns it from then on.
+    new e2AppWinInfo(win, name && *name ? name : nullptr, GetBusVectorPtr(), this);
+    return win;
+}
+
+// A modified buffer is offered for saving before its window goes, unless a command still runs: then the
+// close waits for it (the kit defers it) and the question would come in the middle of the operation.
+// A program started with a script ends without questions: nobody may be at the screen.
+void e2App::AskSave(vWindow* win) {
+    if (StartedWithScript()) return;
+    auto* w = dynamic_cast<e2CmdWindow*>(win);
+    if (w && !GetAppBusy() && w->IsBufChanged()) w->WindowCommand(100, 0, C_Menu);
+}
+
+void e2App::CloseWindow(vWindow* win) {
+    AskSave(win);
+    if (win == progressWindow) progressWindow = nullptr;
+    vApp::CloseWindow(win);
+}
+
+void e2App::Exit() {
+    for (int i = 0; i < WindowCount(); ++i) AskSave(WindowAt(i));
+    for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(101, 0, C_Menu);
+    vApp::Exit();
+}
+
+void e2App::SetAppBusy() {
+    e2AppBase::SetAppBusy();
+    for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(102, 0, C_Menu);
+}
+
+void e2App::SetAppReady() {
+    e2AppBase::SetAppReady();
+    for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(102, 1, C_Menu);
+}
+
+std::string e2App::DefaultHelpPage() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        exe[n] = '\0';
+        dir = exe;
+        dir = dir.substr(0, dir.rfind('/'));
+    }
+    return "file://" + dir + "/../share/kalmisto/help/index.html";
+}
+
+std::string e2App::HelpPage() {
+    const char* page = GetParameter("HelpPage");
+    return page && *page ? page : DefaultHelpPage();
+}

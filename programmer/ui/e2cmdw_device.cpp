@@ -1,0 +1,305 @@
+// Device commands: each shows the progress box, runs one document operation, closes the box and hands a
+// failure to OnError, whose answer may start the operation again (with or without the type check).
+#include <functional>
+
+#include "detected.h"
+#include "e2app.h"
+#include "e2cmdw.h"
+#include "e2dlg.h"
+#include "eeptypes.h"
+#include "resulttext.h"
+#include "smalldlgs.h"
+
+namespace {
+
+// A read, write or erase that did nothing (the device did not answer) shows its notice like any failure and
+// must count as one for the program sequence and scripts, so the command reports it as a missing device.
+constexpr int kNoAnswer = -13;
+
+// Runs one device operation in the retry loop. `after` sees every result before the error handling.
+int AttemptLoop(e2CmdWindow& w, e2App& app, const char* title, const char* fallback, bool pumpBeforeError,
+                const std::function<void(const char*)>& show, const std::function<void()>& close,
+                const std::function<bool()>& shown, const std::function<int()>& call,
+                const std::function<void(int)>& after) {
+    app.ClearIgnoreFlag();
+    for (;;) {
+        if (!shown()) show(title);
+        const int r = call();
+        close();
+        if (after) after(r);
+        if (r > 0) {
+            app.ClearIgnoreFlag();
+            return r;
+        }
+        if (w.GetVerbose() == 0) {
+            app.ClearIgnoreFlag();
+            return r;
+        }
+        if (pumpBeforeError) app.CheckEvents();
+        const int answer = w.OnError(r, fallback);
+        if (answer == 1) {
+            app.ClearIgnoreFlag();
+            continue;
+        }
+        if (answer == 2) {
+            app.SetIgnoreFlag();
+            continue;
+        }
+        app.ClearIgnoreFlag();
+        return r;
+    }
+}
+
+}  // namespace
+
+int e2CmdWindow::OnError(int err, const char* msg) {
+    const ResultMessage m = ResultText(err, msg, AtmelType, SigBytes);
+    if (err == -23 || err == -24) {
+        AtmelType[0] = '\0';
+        SigBytes[0] = '\0';
+    }
+    if (m.retry) {
+        retryModalDialog retry(this, m.text.c_str(), "Alarm");
+        return retry.retryAction();
+    }
+    ShowNotice(m.text);
+    return 0;
+}
+
+int e2CmdWindow::CmdRead(int type) {
+    if (!winInfo) return -2;
+    if (winInfo->IsBufChanged() && winInfo->IsBufValid() && verbose == 2 &&
+        AskYN("Buffer wurde modifiziert. Vor dem Lesen sichern?")) {
+        winInfo->SetSaveType(7);
+        // A save that fails or is cancelled keeps the buffer: the read would overwrite it.
+        const int s = SaveFile(0);
+        if (s != 0) return s;
+        if (winInfo->IsBufChanged()) return 0;
+    }
+    e2App& app = *App();
+    int r = AttemptLoop(
+        *this, app, "Lesen...", nullptr, false, [this](const char* t) { ShowProgress(t); },
+        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
+        [this, type] {
+            winInfo->SetFileName(nullptr);
+            SetTitle();
+            return winInfo->Read(type, 1, 0);
+        },
+        [this](int) {
+            firstLine = 0;
+            editCursor = 0;
+            Draw();
+        });
+    lastDeviceResult = r;
+    if (r <= 0) return r == 0 ? kNoAnswer : r;
+    const int pri = winInfo->GetEEPPriType();
+    int sub = winInfo->GetEEPSubType();
+    if (sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
+    UpdateStrFromStr(GetEEPTypeString(pri, sub), "");
+    winInfo->RecalcCRC();
+    UpdateStatusBar();
+    if (verbose == 2) ShowNotice(Format(255, "Lesen erfolgreich\nDevice-Größe: %ld Byte", static_cast<long>(GetDevSize())));
+    return 0;
+}
+
+int e2CmdWindow::CmdWrite(int type, bool verify) {
+    if (!winInfo) return -2;
+    if (!winInfo->IsBufValid()) {
+        if (verbose >= 1) ShowNotice("Nichts zu schreiben");
+        return -40;
+    }
+    if (verbose == 2 && !AskYN("Sind Sie sicher, das Device beschreiben zu wollen?\nJeglicher Inhalt geht verloren"))
+        return 0;
+    e2App& app = *App();
+    const int writeType = verify ? (type & ~4) : type;
+    int r = AttemptLoop(
+        *this, app, "Schreiben...", "Schreiben fehlgeschlagen", true,
+        [this](const char* t) { ShowProgress(t); },
+        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
+        [this, &app, writeType, verify] {
+            const int w = winInfo->Write(writeType, 1, verify ? 1 : 0);
+            // A write that was to keep the bus awake for its verification and failed must not leave the
+            // target powered while the error is shown.
+            if (w <= 0) app.SleepBus();
+            return w;
+        },
+        nullptr);
+    lastDeviceResult = r;
+    if (r <= 0) return r == 0 ? kNoAnswer : r;
+    if (verify) {
+        ShowProgress("Vergleichen...");
+        if ((type & 4) && (winInfo->GetLockBits() != 0 || winInfo->GetFuseBits() != 0)) {
+            r = winInfo->Verify(writeType, 0, 1);
+            if (r > 0) r = winInfo->Write(4, 0, 1);
+            if (r > 0) r = winInfo->Verify(4, 0, 0);
+        } else {
+            r = winInfo->Verify(writeType, 0, 0);
+        }
+        // A chain that stopped early has left the bus awake.
+        app.SleepBus();
+        CloseProgress();
+    }
+    if (r > 0) {
+        firstLine = 0;
+        editCursor = 0;
+        Draw();
+        if (GetDevSize() == 0) ChipIdFromType();
+        winInfo->RecalcCRC();
+        UpdateStatusBar();
+        if (verbose == 2) ShowNotice("Schreiben erfolgreich");
+        return 0;
+    }
+    if (r == 0) {
+        if (verbose >= 1) ShowNotice("Schreiben fehlgeschlagen");
+        return -44;
+    }
+    if (verbose >= 1) OnError(r, "Schreiben fehlgeschlagen");
+    return r;
+}
+
+int e2CmdWindow::CmdVerify(int type) {
+    if (!winInfo) return -2;
+    if (!winInfo->IsBufValid()) {
+        if (verbose >= 1) ShowNotice("Nichts zu vergleichen");
+        return -41;
+    }
+    if (!ProgressShown()) ShowProgress("Vergleichen...");
+    const int r = winInfo->Verify(type, 1, 0);
+    CloseProgress();
+    lastDeviceResult = r;
+    if (r > 0) {
+        if (verbose == 2) ShowNotice("Vergleichen erfolgreich");
+        return 0;
+    }
+    if (r == 0) {
+        if (verbose >= 1) ShowNotice("Vergleichen fehlgeschlagen");
+        return -45;
+    }
+    if (verbose >= 1) OnError(r, "Kein vergleichen möglich, falsches oder fehlendes Device");
+    return r;
+}
+
+int e2CmdWindow::CmdErase(int type) {
+    if (!winInfo) return -2;
+    e2App& app = *App();
+    const int r = AttemptLoop(
+        *this, app, "Löschen...", nullptr, false, [this](const char* t) { ShowProgress(t); },
+        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
+        [this, type] { return winInfo->Erase(type, 1, 0); }, nullptr);
+    lastDeviceResult = r;
+    if (r <= 0) return r == 0 ? kNoAnswer : r;
+    if (verbose == 2) ShowNotice("Löschen erfolgreich");
+    return 0;
+}
+
+int e2CmdWindow::CmdReset() {
+    if (!winInfo) return 0;
+    winInfo->Reset();
+    if (verbose == 2) ShowNotice("Device zurückgesetzt");
+    return 0;
+}
+
+int e2CmdWindow::CmdReadCalibration(int index) {
+    if (!winInfo) return -2;
+    e2App& app = *App();
+    app.ClearIgnoreFlag();
+    for (;;) {
+        long address = 0;
+        int size = 1;
+        bool inData = false;
+        app.GetCalibrationAddress(address, size, inData);
+        if (inData) address += winInfo->GetSplitted();
+        int r = winInfo->ReadOscCalibration(index);
+        if (r >= 0 && (size < 1 || size > 4 || address < 0 || address + size > winInfo->GetBufSize())) r = -2;
+        if (r < 0) {
+            const int answer = verbose == 0 ? 0 : OnError(r, nullptr);
+            if (answer == 1) {
+                app.ClearIgnoreFlag();
+                continue;
+            }
+            if (answer == 2) {
+                app.SetIgnoreFlag();
+                continue;
+            }
+            app.ClearIgnoreFlag();
+            return r;
+        }
+        app.ClearIgnoreFlag();
+        winInfo->GetBufPtr()[address] = static_cast<unsigned char>(r & 0xFF);
+        winInfo->RecalcCRC();
+        Draw();
+        UpdateStatusBar();
+        if (verbose == 2)
+            ShowNotice(Format(255, "Lesen des Kalibrierungsbytes für Oszillator erfolgreich: 0x%02X (%d)", r, r));
+        return 0;
+    }
+}
+
+int e2CmdWindow::CmdProgram() {
+    const long mask = App()->GetProgramOptions();
+    const int saved = verbose;
+    if (verbose == 2) verbose = 1;
+    const std::function<int()> steps[] = {
+        [this] { return CmdReload(); },
+        [this] { return CmdRead(1); },
+        [this] { return CmdRead(2); },
+        [this] { return CmdByteSwap(); },
+        [this] { return CmdSetSerialNumber(); },
+        [this] { return CmdReadCalibration(0); },
+        [this] { return CmdErase(7); },
+        [this] { return CmdWrite(1, true); },
+        [this] { return CmdWrite(2, true); },
+        [this] { return CmdWriteSecurity(); },
+    };
+    int r = 0;
+    for (int i = 0; i < 10 && r == 0; ++i)
+        if (mask & (1L << i)) r = steps[i]();
+    verbose = saved;
+    if (r == 0) {
+        if (verbose == 2) ShowNotice("Programmierung erfolgreich");
+        return 0;
+    }
+    if (verbose >= 1) ShowNotice(Format(255, "Programmierung fehlgeschlagen (%d)", r));
+    return r;
+}
+
+int e2CmdWindow::CmdGetInfo() {
+    if (!winInfo) return 0;
+    const long size = GetDevSize();
+    const int pri = winInfo->GetEEPPriType();
+    const unsigned crc = winInfo->GetCRC();
+    if (pri == 1 || pri == 2 || pri == 8) {
+        int rollOver = pri == 1 ? winInfo->GetRollOver() : 3;
+        if (pri == 1 && rollOver == 0 &&
+            AskYN("EEPROM Bank Roll-over-Test erfordert Schreibzugriff. Zugriff durchführen?"))
+            rollOver = winInfo->BankRollOverDetect(1);
+        e24xx_infoModalDialog info(this, rollOver, crc, size, "Device Information");
+        info.infoAction("Device Info");
+    } else {
+        long p = winInfo->GetSplitted();
+        if (p == size) p = 0;
+        other_infoModalDialog info(this, p, size - p, crc, "Device Information");
+        info.infoAction("Device Info");
+    }
+    return 0;
+}
+
+int e2CmdWindow::CmdCalibration() {
+    if (!AskYN("Bus-Timing-Kalibrierung. \nStellen Sie sicher, dass keine Anwendung läuft, außer Kalmisto\n(CPU und "
+               "Festplatte sollten im Leerlauf sein)\nDie Kalibrierung kann einige Sekunden dauern.\nWollen Sie die "
+               "Kalibrierung jetzt starten?"))
+        return 0;
+    const int v = App()->Calibration();
+    if (v == 0) {
+        ShowNotice("Kalibrierung OK");
+        UpdateStatusBar();
+    } else {
+        ShowNotice(Format(255, "Kalibrierung fehlgeschlagen (%d)", v));
+    }
+    return 0;
+}
+
+int e2CmdWindow::ProgramOptions() {
+    progOptionDialog dlg(this, "Programm Optionen");
+    return dlg.progAction("Programm Optionen");
+}

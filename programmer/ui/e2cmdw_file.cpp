@@ -1,0 +1,263 @@
+// File commands: open into the whole buffer or one part, save, the recent-file items, reload and the note.
+// Names are kept whole; a load that fails puts the document back as it was, and the recent-file list hears
+// of a file only once it has loaded or been saved.
+#include <cstdio>
+
+#include "e2app.h"
+#include "e2cmdw.h"
+#include "e2menus.h"
+#include "filenames.h"
+#include "resulttext.h"
+#include "smalldlgs.h"
+#include "vkit/vfilesel.h"
+
+namespace {
+
+// One filter index for the open and save dialogs of all windows.
+int filterIndex = 0;
+
+bool FileExist(const std::string& path) {
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+// "Save first?" answered yes: only a save that went through lets the command go on and replace the buffer.
+bool e2CmdWindow::SaveBeforeLoss(const char* question) {
+    if (verbose != 2 || !winInfo->IsBufValid() || !winInfo->IsBufChanged()) return true;
+    if (!AskYN(question)) return true;
+    winInfo->SetSaveType(7);
+    const int r = SaveFile(0);
+    return r == 0 && !winInfo->IsBufChanged();
+}
+
+int e2CmdWindow::CmdOpen(int type, const char* name, long reloc, int clear) {
+    if (!winInfo) return -3;
+    if (!SaveBeforeLoss("Puffer geändert. Speichern vor dem Beenden?")) return 0;
+    winInfo->SetLoadType(type);
+    winInfo->SetLoadRelocation(reloc);
+    if (clear != -1) winInfo->SetClearBeforeLoad(clear != 0);
+    const int r = OpenFile(name);
+    UpdateMenuType(0);
+    UpdateStatusBar();
+    return r;
+}
+
+int e2CmdWindow::OpenFile(const char* name) {
+    std::string path;
+    int r = 0;
+    if (name && *name) {
+        path = name;
+    } else {
+        if (verbose == 0) {
+            UpdateFileMenu();
+            return -3;
+        }
+        filterIndex = winInfo->GetFileBuf();
+        const int load = winInfo->GetLoadType();
+        const char* prompt = load == 1   ? "Öffne Programmspeicher-Datei (FLASH)"
+                             : load == 2 ? "Öffne Datenspeicher-Datei (EEPROM)"
+                                         : "Datei mit Device-Inhalt öffnen";
+        const int chosen = vFileSelect(this).SelectFile(prompt, path, kFileFilters, filterIndex);
+        if (filterIndex >= 0 && filterIndex <= 4) App()->SetDefaultFileType(static_cast<FileType>(filterIndex));
+        if (!chosen) {
+            UpdateFileMenu();
+            return 0;
+        }
+    }
+    if (!FileExist(path)) {
+        if (verbose != 0) ShowNotice("Datei nicht gefunden");
+        UpdateFileMenu();
+        return -3;
+    }
+    const e2AppWinInfo::State before = winInfo->Snapshot();
+    winInfo->SetFileNameOnly(path.c_str());
+    r = winInfo->Load();
+    if (r > 0) {
+        winInfo->RecordLastFile();
+        SetTitle();
+        UpdateStrFromBuf();
+        firstLine = 0;
+        editCursor = 0;
+        Draw();
+        r = 0;
+    } else {
+        if (verbose != 0) ShowNotice("Unable to load the file");
+        // A half-loaded buffer must not survive: the next Save would write it over a good file.
+        winInfo->Restore(before);
+        SetTitle();
+        Draw();
+    }
+    UpdateFileMenu();
+    return r;
+}
+
+int e2CmdWindow::CmdSave(int type, const char* name, long reloc) {
+    if (!winInfo || !winInfo->IsBufValid()) {
+        if (verbose != 0) ShowNotice("Nichts zu speichern");
+        return -43;
+    }
+    winInfo->SetSaveRelocation(reloc);
+    winInfo->SetSaveType(type);
+    if (name && *name) winInfo->SetFileNameOnly(name);
+    return SaveFile(0);
+}
+
+int e2CmdWindow::CmdSaveAs(int type, long reloc) {
+    if (!winInfo || !winInfo->IsBufValid()) {
+        if (verbose != 0) ShowNotice("Nichts zu speichern");
+        return -43;
+    }
+    winInfo->SetSaveRelocation(reloc);
+    winInfo->SetSaveType(type);
+    return SaveFile(1);
+}
+
+int e2CmdWindow::SaveFile(int askName) {
+    const char* current = winInfo->GetFileName();
+    int r;
+    if (!askName && current && *current) {
+        r = winInfo->Save();
+        if (r <= 0) {
+            if (verbose != 0) ShowNotice(Format(256, "Datei sichern fehlgeschlagen (%d)\n", r));
+            return r;
+        }
+        winInfo->RecordLastFile();
+    } else {
+        if (verbose == 0) return -2;
+        const int save = winInfo->GetSaveType();
+        const char* prompt = save == 1   ? "Speichere Programm (FLASH) Inhalt unter"
+                             : save == 2 ? "Speichere Data (EEPROM) Inhalt unter"
+                                         : "Datei speichern unter";
+        std::string name = current ? current : "";
+        filterIndex = winInfo->GetFileBuf();
+        if (!vFileSelect(this).SelectSaveFile(prompt, name, kFileFilters, filterIndex) || name.empty()) return 0;
+        name = WithExtension(name, filterIndex);
+        const std::string old = current ? current : "";
+        winInfo->SetFileBuf(filterIndex);
+        App()->SetDefaultFileType(static_cast<FileType>(winInfo->GetFileBuf()));
+        winInfo->SetFileNameOnly(name.c_str());
+        r = winInfo->Save();
+        if (r <= 0) {
+            if (verbose != 0)
+                ShowNotice(name.size() > 217 ? std::string("Datei sichern fehlgeschlagen")
+                                             : Format(256, "Datei sichern fehlgeschlagen %s (%d)\n", name.c_str(), r));
+            winInfo->SetFileNameOnly(old.empty() ? nullptr : old.c_str());
+            return r;
+        }
+        winInfo->RecordLastFile();
+        SetTitle();
+    }
+    winInfo->SetBufChanged(false);
+    UpdateStatusBar();
+    UpdateFileMenu();
+    return 0;
+}
+
+int e2CmdWindow::CmdLastFile1() {
+    if (!winInfo) return 0;
+    if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
+    int type = 7;
+    const std::string path = App()->GetLastFile(type);
+    if (path.empty()) return 0;
+    winInfo->SetLoadType(type);
+    winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
+    const int r = OpenFile(path.c_str());
+    UpdateMenuType(0);
+    UpdateStatusBar();
+    return r;
+}
+
+int e2CmdWindow::CmdLastFile2() {
+    if (!winInfo) return 0;
+    if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
+    int type = 7;
+    const std::string path = App()->GetPrevFile(type);
+    if (path.empty()) return 0;
+    winInfo->SetLoadType(type);
+    winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
+    const int r = OpenFile(path.c_str());
+    UpdateMenuType(0);
+    UpdateStatusBar();
+    return r;
+}
+
+int e2CmdWindow::CmdReload() {
+    int lastType = 7, prevType = 7;
+    const std::string last = App()->GetLastFile(lastType);
+    const std::string prev = App()->GetPrevFile(prevType);
+    if (last.empty() || !FileExist(last)) {
+        if (verbose != 0) ShowNotice("Nichts zu laden");
+        return -42;
+    }
+    if (prev.empty() || !FileExist(prev) || lastType == 7 || IsE2PName(prev)) return CmdLastFile1();
+    // Two parts of one image: the previous file first, then the one that was last before; a failing open
+    // ends the reload with its code.
+    int r = CmdLastFile2();
+    if (r != 0) return r;
+    int t;
+    if (!App()->GetPrevFile(t).empty()) r = CmdLastFile2();
+    return r;
+}
+
+int e2CmdWindow::CmdEditNote() {
+    if (!winInfo) return 0;
+    char id[e2AppWinInfo::kIdLen + 1];
+    char comment[e2AppWinInfo::kCommentLen + 1];
+    winInfo->GetStringID(id);
+    winInfo->GetComment(comment);
+    NoteDialog dlg(this, id, comment, "Editiere Device-Beschreibung");
+    const int ok = dlg.NoteAction("Editiere Device-Beschreibung");
+    char newId[29 + 1];
+    char newComment[87 + 1];
+    dlg.GetTextIn(366, newId, sizeof newId);
+    dlg.GetTextIn(368, newComment, sizeof newComment);
+    if (ok) {
+        UpdateStrFromStr(newId, newComment);
+        UpdateStatusBar();
+    }
+    return 0;
+}
+
+void e2CmdWindow::UpdateFileMenu() {
+    e2App* app = App();
+    if (!app->StartedWithScript()) {
+        const char* script = app->GetLastScript();
+        if (script && *script && std::string(script).size() <= 1023) {
+            app->ScriptPath() = script;
+            SetStringAll(162, RunScriptLabel(script).c_str());
+            SetValueAll(162, 1, Sensitive);
+        }
+    }
+    int type = 7;
+    const std::string last = app->GetLastFile(type);
+    SetStringAll(132, last.empty() ? "" : RecentLabel(last, type).c_str());
+    SetValueAll(132, last.empty() ? 0 : 1, Sensitive);
+    const std::string prev = app->GetPrevFile(type);
+    SetStringAll(133, prev.empty() ? "" : RecentLabel(prev, type).c_str());
+    SetValueAll(133, prev.empty() ? 0 : 1, Sensitive);
+}
+
+void e2CmdWindow::UpdateStrFromBuf() {
+    if (!winInfo) return;
+    char comment[e2AppWinInfo::kCommentLen + 1];
+    SetString(348, winInfo->GetComment(comment));
+}
+
+void e2CmdWindow::UpdateStrFromStr(const char* id, const char* comment) {
+    if (!winInfo) return;
+    if (id) winInfo->SetStringID(id);
+    if (comment) {
+        SetString(348, comment);
+        winInfo->SetComment(comment);
+    }
+}
+
+const char* e2CmdWindow::GetFileName() const {
+    const char* n = winInfo ? winInfo->GetFileName() : nullptr;
+    return n && *n ? n : "Kein Name";
+}

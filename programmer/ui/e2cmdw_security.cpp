@@ -1,0 +1,239 @@
+// Lock and fuse bits, the bits dialog, the serial number and two buffer utilities. The four transfers share
+// one attempt loop; a device that offers no such bits (-9) counts as done, so a program sequence goes on.
+#include <algorithm>
+
+#include "e2app.h"
+#include "e2cmdw.h"
+#include "eeptypes.h"
+#include "fusebits.h"
+#include "fusemdlg.h"
+#include "resulttext.h"
+#include "serialdlgs.h"
+#include "serialnum.h"
+#include "waitfunc.h"
+
+namespace {
+constexpr int kNotOffered = -9;
+constexpr int kBadParam = -2;
+constexpr long kAT90S4433 = 0x3000D;
+constexpr long kAT90S2333 = 0x3000C;
+}  // namespace
+
+long e2CmdWindow::DeviceType(bool sizeFallback) const {
+    const int pri = winInfo->GetEEPPriType();
+    int sub = winInfo->GetEEPSubType();
+    if (sizeFallback && sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
+    return BuildE2PType(pri, sub);
+}
+
+int e2CmdWindow::BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op) {
+    e2App& app = *App();
+    app.ClearIgnoreFlag();
+    for (;;) {
+        if (!ProgressShown()) ShowProgress(title);
+        const int r = op();
+        CloseProgress();
+        if (r == 0 || r == kNotOffered) {
+            app.ClearIgnoreFlag();
+            return r;
+        }
+        app.CheckEvents();
+        const int answer = verbose == 1 || verbose == 2 ? OnError(r, fallback) : 0;
+        if (answer == 1) {
+            app.ClearIgnoreFlag();
+            continue;
+        }
+        if (answer == 2) {
+            app.SetIgnoreFlag();
+            continue;
+        }
+        app.ClearIgnoreFlag();
+        return r;
+    }
+}
+
+int e2CmdWindow::CmdWriteLock() {
+    if (!winInfo) return kBadParam;
+    const int r = BitsTransfer("Schreibe Security Bits...", "Schreiben der Security Bits fehlgeschlagen",
+                               [this] { return winInfo->SecurityWrite(0, true); });
+    return r == kNotOffered ? 0 : r;
+}
+
+int e2CmdWindow::CmdWriteSpecial() {
+    if (!winInfo) return kBadParam;
+    const bool highEndurance = DeviceType(true) == kHighEnduranceType;
+    const int r = BitsTransfer("Schreibe Konfigurationsbits...", "Schreiben der Konfigurationsbits fehlgeschlagen",
+                               [this, highEndurance] {
+                                   return highEndurance ? winInfo->HighEnduranceWrite(0, true)
+                                                        : winInfo->FusesWrite(0, true);
+                               });
+    return r == kNotOffered ? 0 : r;
+}
+
+// The fallback text of the lock read names the configuration bits, as the fuse read's does.
+int e2CmdWindow::CmdReadLock() {
+    if (!winInfo) return kBadParam;
+    const int r = BitsTransfer("Lese Security Bits...", "Lesen der Konfigurationsbits fehlgeschlagen", [this] {
+        unsigned bits = 0;
+        return winInfo->SecurityRead(bits);
+    });
+    if (r == 0) {
+        Draw();
+        UpdateStatusBar();
+    }
+    return r == kNotOffered ? 0 : r;
+}
+
+int e2CmdWindow::CmdReadSpecial() {
+    if (!winInfo) return kBadParam;
+    const bool highEndurance = DeviceType(true) == kHighEnduranceType;
+    const int r = BitsTransfer("Lese Konfigurationsbits...", "Lesen der Konfigurationsbits fehlgeschlagen",
+                               [this, highEndurance] {
+                                   unsigned bits = 0;
+                                   return highEndurance ? winInfo->HighEnduranceRead(bits) : winInfo->FusesRead(bits);
+                               });
+    return r == kNotOffered ? 0 : r;
+}
+
+// The AT90S2333 and AT90S4433 take their lock bits first; every other device its fuses first.
+int e2CmdWindow::CmdWriteSecurity() {
+    if (!winInfo) return kBadParam;
+    const long t = DeviceType(false);
+    if (t == kAT90S4433 || t == kAT90S2333) {
+        const int r = CmdWriteLock();
+        if (r != 0) return r;
+        Wait().WaitMsec(100);
+        return CmdWriteSpecial();
+    }
+    const int r = CmdWriteSpecial();
+    if (r != 0) return r;
+    return CmdWriteLock();
+}
+
+int e2CmdWindow::CmdReadSecurity(bool showDialog) {
+    int r = CmdReadLock();
+    if (r != 0) return r;
+    r = CmdReadSpecial();
+    if (r != 0) return r;
+    if (showDialog) SpecialBits(0);
+    return 0;
+}
+
+// Bits that were neither read nor set are not offered for writing: the dialog then only reads.
+int e2CmdWindow::SpecialBits(int arg) {
+    if (!winInfo) return 0;
+    if (!winInfo->IsFuseValid()) CmdReadSecurity(false);
+    for (;;) {
+        const bool known = winInfo->IsFuseValid();
+        unsigned lock = winInfo->GetLockBits();
+        unsigned fuse = winInfo->GetFuseBits();
+        int answer;
+        {
+            fuseModalDialog dlg(this, "Security und Konfigurationsbits");
+            answer = dlg.fuseAction(known ? " " : "Bits nicht gelesen", DeviceType(true), lock, fuse, known ? arg : 1);
+        }
+        if (answer == 0) return 0;
+        if (answer == 3) {
+            CmdReadSecurity(false);
+            continue;
+        }
+        winInfo->SetLockBits(lock);
+        winInfo->SetFuseBits(fuse);
+        if (answer == 2) CmdWriteSecurity();
+        return 0;
+    }
+}
+
+// A number that cannot be placed or counted on stops a program sequence or script with a failure, instead
+// of leaving the image without it or giving the next chip the same number.
+int e2CmdWindow::CmdSetSerialNumber() {
+    if (!winInfo) return kBadParam;
+    e2App& app = *App();
+    const uint32_t value = static_cast<uint32_t>(app.GetSerialNumVal());
+    long address = 0;
+    int size = 1;
+    bool inData = false;
+    app.GetSerialNumAddress(address, size, inData);
+    if (inData) address += winInfo->GetSplitted();
+    const bool autoInc = app.GetSerialNumAutoInc();
+    uint32_t next = value;
+    if (autoInc && !NextSerialNumber(value, next)) {
+        if (verbose != 0) ShowNotice("Seriennummer kann nicht weitergezählt werden");
+        return kBadParam;
+    }
+    SerialPlacement at;
+    at.address = address;
+    at.size = size;
+    at.bigEndian = app.GetSerialNumFormat() != FMT_LITTLE_ENDIAN;
+    // An automatic type has no size of its own yet: then the buffer bounds the number.
+    const long devSize = GetDevSize() > 0 ? std::min<long>(GetDevSize(), winInfo->GetBufSize()) : winInfo->GetBufSize();
+    std::string why;
+    if (PlaceSerialNumber(winInfo->GetBufPtr(), devSize, at, value, why) != 0) {
+        if (verbose != 0) ShowNotice(why);
+        return kBadParam;
+    }
+    winInfo->RecalcCRC();
+    if (autoInc) app.SetSerialNumVal(static_cast<int>(next));
+    Draw();
+    UpdateStatusBar();
+    return 0;
+}
+
+int e2CmdWindow::CmdByteSwap() {
+    if (!winInfo || !winInfo->IsBufValid()) {
+        if (verbose == 1 || verbose == 2) ShowNotice("Puffer leer");
+        return -39;
+    }
+    winInfo->SwapBytes();
+    Draw();
+    UpdateStatusBar();
+    return 0;
+}
+
+int e2CmdWindow::CmdDoubleSize() {
+    if (!winInfo || !winInfo->IsBufValid()) {
+        ShowNotice("Puffer leer");
+        return 0;
+    }
+    const long t = GetEEPTypeFromSize(winInfo->GetEEPPriType(), 2 * winInfo->GetNoOfBank());
+    if (t > 0) {
+        winInfo->DoubleSize();
+        CmdSelectDevice(t);
+    } else {
+        ShowNotice("Aktion nicht unterstützt");
+    }
+    return 0;
+}
+
+int e2CmdWindow::SerialNumberOptions() {
+    e2App& app = *App();
+    long address = 0;
+    int size = 1;
+    bool inData = false;
+    bool autoInc = false;
+    FmtEndian format = FMT_BIG_ENDIAN;
+    unsigned value = static_cast<unsigned>(app.GetSerialNumVal());
+    app.GetSerialNumAddress(address, size, inData);
+    autoInc = app.GetSerialNumAutoInc();
+    format = app.GetSerialNumFormat();
+    SerNumDialog dlg(this, "Seriennummer-Konfiguration");
+    if (dlg.SerNumAction(address, inData, autoInc, format, size, value)) {
+        app.SetSerialNumAddress(static_cast<unsigned long>(address), size, inData);
+        app.SetSerialNumVal(static_cast<int>(value));
+        app.SetSerialNumFormat(format);
+        app.SetSerialNumAutoInc(autoInc);
+    }
+    return 0;
+}
+
+int e2CmdWindow::OscCalibOption() {
+    e2App& app = *App();
+    long address = 0;
+    int size = 1;
+    bool inData = false;
+    app.GetCalibrationAddress(address, size, inData);
+    unsigned char value = 0;
+    OscCalibDialog dlg(this, winInfo, "Kalibrierungsbyte für Oszillator");
+    if (dlg.OscCalibAction(address, inData, value)) app.SetCalibrationAddress(static_cast<unsigned long>(address), size, inData);
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The window's side of the script runner: it lends the runner its commands (WindowScriptHost), chooses a
+// script with the file dialog and reports script errors. The runner itself is in scriptrun.cpp.
+#include <cstdio>
+
+#include "e2app.h"
+#include "e2cmdw.h"
+#include "eeptypes.h"
+#include "scripthost.h"
+#include "scriptrun.h"
+#include "vkit/vdialog.h"
+#include "vkit/vfilesel.h"
+#include "vkit/vprocess.h"
+#include "waitfunc.h"
+
+namespace {
+
+bool Readable(const std::string& path) {
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+class WindowScriptHost : public ScriptHost {
+public:
+    WindowScriptHost(e2CmdWindow& w, e2App& app) : w(w), app(app) {}
+
+    std::string ScriptPath() override { return app.ScriptPath(); }
+    bool StartedWithScript() override { return app.StartedWithScript(); }
+    int GetVerbose() override { return w.GetVerbose(); }
+    void SetVerbose(int level) override { w.SetVerbose(level); }
+    void Notice(const std::string& text) override { w.Notice("Notice", text.c_str()); }
+    int AskYN(const std::string& question) override {
+        vYNReplyDialog yn(&w, "Yes or No");
+        return yn.AskYN(question.c_str());
+    }
+    long TypeFromName(const std::string& name) override { return GetEEPTypeFromString(name.c_str()); }
+    bool FileExists(const std::string& path) override { return Readable(path); }
+
+    int SelectDevice(long type) override { return w.CmdSelectDevice(type); }
+    int Open(int type, const char* file, long offset, int clear) override { return w.CmdOpen(type, file, offset, clear); }
+    void SetFileFormat(int fileType) override {
+        if (w.GetDocument()) w.GetDocument()->SetFileBuf(fileType);
+    }
+    int Save(int type, const char* file) override { return w.CmdSave(type, file, 0); }
+    int SaveAs(int type) override { return w.CmdSaveAs(type, 0); }
+    int Read(int type) override { return w.CmdRead(type); }
+    int Write(int type, bool verify) override { return w.CmdWrite(type, verify); }
+    int Verify(int type) override { return w.CmdVerify(type); }
+    int Erase(int type) override { return w.CmdErase(type); }
+    int Reset() override { return w.CmdReset(); }
+
+    void SetFuseBits(uint32_t bits) override {
+        if (w.GetDocument()) w.GetDocument()->SetFuseBits(bits);
+    }
+    void SetLockBits(uint32_t bits) override {
+        if (w.GetDocument()) w.GetDocument()->SetLockBits(bits);
+    }
+    int WriteSpecial() override { return w.CmdWriteSpecial(); }
+    int WriteLock() override { return w.CmdWriteLock(); }
+    int ReadSpecial() override { return w.CmdReadSpecial(); }
+    int ReadLock() override { return w.CmdReadLock(); }
+    int SpecialBits() override { return w.SpecialBits(0); }
+
+    int SetSerialValue(uint32_t value) override { return app.SetSerialNumVal(static_cast<int>(value)); }
+    void GetSerialLocation(long& address, int& size, bool& inData) override {
+        app.GetSerialNumAddress(address, size, inData);
+    }
+    void SetSerialLocation(unsigned long address, int size, bool inData) override {
+        app.SetSerialNumAddress(address, size, inData);
+    }
+    void SetSerialFormat(int bigEndian) override {
+        app.SetSerialNumFormat(bigEndian ? FMT_BIG_ENDIAN : FMT_LITTLE_ENDIAN);
+    }
+    void SetSerialAutoInc(bool on) override { app.SetSerialNumAutoInc(on); }
+    int SetSerialNumber() override { return w.CmdSetSerialNumber(); }
+    void GetCalibLocation(long& address, int& size, bool& inData) override {
+        app.GetCalibrationAddress(address, size, inData);
+    }
+    void SetCalibLocation(unsigned long address, int size, bool inData) override {
+        app.SetCalibrationAddress(address, size, inData);
+    }
+    int ReadCalibration(int index) override { return w.CmdReadCalibration(index); }
+
+    int ByteSwap() override { return w.CmdByteSwap(); }
+    int ClearBuf(int type) override { return w.CmdClearBuf(type); }
+    int FillDialog() override { return w.CmdFillBuf(); }
+    void FillBuffer(long from, int value, long count) override {
+        if (!w.GetDocument()) return;
+        w.GetDocument()->FillBuffer(from, value, count);
+        w.Draw();
+        w.UpdateStatusBar();
+    }
+    int Call(const std::string& commandLine, bool& started) override { return vExecute(commandLine.c_str(), started); }
+    void WaitMsec(uint32_t ms) override {
+        for (Wait wait; ms > 0;) {
+            const uint32_t step = ms > 0x40000000u ? 0x40000000u : ms;
+            wait.WaitMsec(static_cast<int>(step));
+            ms -= step;
+        }
+    }
+
+private:
+    e2CmdWindow& w;
+    e2App& app;
+};
+
+}  // namespace
+
+int e2CmdWindow::ScriptError(int line, int kind, const char* arg, const char* msg) {
+    ShowNotice(ScriptErrorText(line, kind, arg, msg));
+    return -50;
+}
+
+int e2CmdWindow::CmdRunScript(bool test) {
+    WindowScriptHost host(*this, *App());
+    return RunScript(host, test);
+}
+
+// With a name the script is taken as it is; without one the user chooses it.
+int e2CmdWindow::OpenScript(const char* given) {
+    if (verbose == 0) return -3;
+    static const char* filters[] = {"*.e2s", "*", nullptr};
+    static int scriptFilterIndex = 0;
+    std::string name = given ? given : "";
+    vFileSelect select(this);
+    if (!given && !select.SelectFile("Script-Datei öffnen", name, filters, scriptFilterIndex)) return -26;
+    if (name.empty() || !Readable(name)) {
+        ShowNotice("Datei nicht gefunden");
+        return -3;
+    }
+    e2App* app = App();
+    const std::string previous = app->ScriptPath();
+    app->ScriptPath() = name;
+    const int r = CmdRunScript(true);
+    if (r != 0) app->ScriptPath() = previous;
+    return r;
+}

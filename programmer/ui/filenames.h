@@ -1,0 +1,20 @@
+// The names and one-line texts the file commands and the window build: the title, the status line, the
+// recent-file labels, the save name with its extension. No display needed.
+#pragma once
+#include <string>
+
+// Open and save filters in their order; the index is the save format (5 and up: E2P).
+extern const char* kFileFilters[];
+constexpr int kFileFilterCount = 8;
+
+std::string TitleText(const char* fileName);
+std::string StatusSizeLine(long size, unsigned crc, bool changed);
+// The recent-file menu label: the part after the last backslash, " DATA" / " PROG" after it.
+std::string RecentLabel(const std::string& path, int memType);
+// The name with the filter's extension appended unless it ends in it already (ignoring case).
+std::string WithExtension(const std::string& name, int filterIndex);
+bool IsE2PName(const std::string& name);
+// "Puffer "name" geändert. Speichern vor dem Beenden?"
+std::string SaveQuestion(const char* fileName);
+// The "&Ausführen " label of the run-last-script item.
+std::string RunScriptLabel(const std::string& path);

@@ -1,0 +1,180 @@
+// Kalmisto -s run as its own process on the test display, driven from outside: the exit status, the result on
+// standard error, the files the script wrote (checked against GNU objcopy), and script errors answered by
+// clicking the notice's OK button where the state dump says it is.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string Output(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ScriptProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+        char tmpl[] = "/tmp/kalmistoscriptXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        // A calibrated program with a port chosen, so the first window asks nothing.
+        std::ofstream(dir + "/e2p.ini") << "BogoMipsX1000=1000\nPortNumber=0\n";
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!dir.empty()) Output("rm -rf '" + dir + "'");
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+
+    void Start(const std::vector<std::string>& args) {
+        pid = fork();
+        if (pid == 0) {
+            setenv("KALMISTO_INI", (dir + "/e2p.ini").c_str(), 1);
+            setenv("LAB_NO_REAL_PORTS", "1", 1);
+            setenv("VKIT_DUMP", (dir + "/dump.txt").c_str(), 1);
+            const std::string err = dir + "/stderr.txt";
+            if (!freopen(err.c_str(), "w", stderr)) _exit(126);
+            const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
+            std::vector<char*> argv{const_cast<char*>(prog.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(prog.c_str(), argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+    }
+
+    // Waits for the end (a bound, not a pace: a busy machine only makes it slower) and gives the exit status.
+    int Finish() {
+        int status = 0;
+        pid_t r = 0;
+        for (int i = 0; i < 6000 && (r = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r != pid) return -1;  // still running: TearDown ends it
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string State() {
+        const std::string dump = dir + "/dump.txt";
+        std::remove(dump.c_str());
+        kill(pid, SIGUSR1);
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(dump);
+            if (in.good()) {
+                std::stringstream ss;
+                ss << in.rdbuf();
+                if (!ss.str().empty()) return ss.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
+    // Waits for the notice, checks its text and presses its OK button like a person at the screen.
+    void AnswerNotice(const std::string& text) {
+        ASSERT_FALSE(Output("xdotool search --sync --name '^Notice$' | head -1").empty());
+        std::string state;
+        size_t at = std::string::npos;
+        for (int i = 0; i < 100 && at == std::string::npos; ++i) {
+            state = State();
+            at = state.find("title=\"Notice\"");
+            if (at == std::string::npos || state.find("name=c32152", at) == std::string::npos) {
+                at = std::string::npos;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        ASSERT_NE(at, std::string::npos) << state;
+        EXPECT_NE(state.find(text, at), std::string::npos) << state;
+        int x = 0, y = 0, w = 0, h = 0;
+        const size_t ok = state.find("name=c32152", at);
+        std::sscanf(state.c_str() + state.find("geom=", ok), "geom=%d %d %d %d", &x, &y, &w, &h);
+        ASSERT_GT(w, 0) << state;
+        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) +
+                               " click 1").c_str()),
+                  0);
+    }
+
+    std::string Stderr() { return ReadFile(dir + "/stderr.txt"); }
+
+    std::string dir;
+    pid_t pid = -1;
+};
+
+TEST_F(ScriptProgram, ConvertsIntelHexToSRecordAndBinaryLikeObjcopy) {
+    std::string image;
+    for (int i = 0; i < 256; ++i) image += static_cast<char>((i * 37 + 11) & 0xFF);
+    Write("img.bin", image);
+    ASSERT_EQ(std::system(("objcopy -I binary -O ihex '" + dir + "/img.bin' '" + dir + "/img.hex'").c_str()), 0);
+    Write("rec.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + dir + "/args.txt'\n");
+    ASSERT_EQ(chmod((dir + "/rec.sh").c_str(), 0755), 0);
+    Write("convert.e2s", "# Intel HEX in, S-record and binary out\n"
+                         "SELECTDEVICE 2402\n"
+                         "load-all " + dir + "/img.hex\n"
+                         "SAVE-ALL " + dir + "/out.s19 mot-srec\r\n"
+                         "SAVE-ALL " + dir + "/out.bin BIN\n"
+                         "CALL \"" + dir + "/rec.sh a;b $(id) 'q'\"\n");
+    Start({"-s", dir + "/convert.e2s"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis 0\n"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadFile(dir + "/out.bin"), image);
+    ASSERT_EQ(std::system(("objcopy -I srec -O binary '" + dir + "/out.s19' '" + dir + "/back.bin'").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir + "/back.bin"), image);
+    // Every argument reached the program as it stood: no shell split or ran anything.
+    EXPECT_EQ(ReadFile(dir + "/args.txt"), "a;b|$(id)|'q'|");
+}
+
+TEST_F(ScriptProgram, UnknownKeywordOnLineNineFailsTheTestPass) {
+    Write("img.hex", ":00000001FF\n");
+    Write("bad.e2s", "# 1\n# 2\nSELECTDEVICE 2402\n\n# 5\nCLEARBUFFER\nSAVE-ALL " + dir +
+                         "/never.bin bin\n# 8\nBOGUS 1 2\n");
+    Start({"-s", dir + "/bad.e2s"});
+    AnswerNotice("Script-Fehler in Zeile  9: Falsches Kommando 'BOGUS'");
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -50\n"), std::string::npos) << Stderr();
+    // The test pass did nothing: the save on line 7 never ran.
+    EXPECT_NE(access((dir + "/never.bin").c_str(), F_OK), 0);
+}
+
+TEST_F(ScriptProgram, ProgramThatCannotStartIsAScriptError) {
+    Write("call.e2s", "CALL \"/no/such/program x\"\n");
+    Start({"-s", dir + "/call.e2s"});
+    AnswerNotice("Script-Fehler in Zeile  1: Datei nicht gefunden '/no/such/program x'");
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -50\n"), std::string::npos) << Stderr();
+}
+
+TEST_F(ScriptProgram, UsageErrors) {
+    Start({"-s"});
+    EXPECT_EQ(Finish(), 2);
+    Start({"-s", "/" + std::string(1100, 'a') + ".e2s"});
+    EXPECT_EQ(Finish(), 2);
+}
+
+}  // namespace
