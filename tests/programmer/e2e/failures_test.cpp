@@ -59,6 +59,8 @@ const Failure kFailures[] = {
      "Schreiben fehlgeschlagen", "OK", -44, 0x40},
 };
 
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
 class FailureStops : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(FailureStops, TheRunWithItsTextAndNoLaterSave) {

@@ -30,6 +30,9 @@ const Kind kKinds[] = {{"EasyI2C-API", "easyi2c"}, {"EasyI2C-I/O", "easyi2c"}, {
                        {"AvrISP-I/O", "avrisp"},   {"DT-006-API", "dt006"},    {"DT-006-I/O", "dt006"}};
 const Part kParts[] = {{"24C02", "2402", 256}, {"24C16", "2416", 2048}, {"24C256", "24256", 32768}};
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.setting; }
+void PrintTo(const Part& p, std::ostream* os) { *os << p.rig; }
+
 // The five formats of SAVE-ALL, the file each goes to.
 const char* const kSaves = "SAVE-ALL out.e2p e2p\nSAVE-ALL out.hex intel-hex\nSAVE-ALL out.s19 mot-srec\n"
                            "SAVE-ALL out.bin bin\nSAVE-ALL out.csm csm\n";

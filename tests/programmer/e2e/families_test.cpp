@@ -1,0 +1,93 @@
+// The other chip families through the program: each part on an adapter that drives its bus, the image written
+// and verified, read back into a cleared buffer and saved; every memory of the model checked against its
+// slice of the image.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2ebench.h"
+
+namespace {
+
+using e2e::Bench;
+using e2e::Image;
+using e2e::Put;
+using e2e::Same;
+using e2e::Slurp;
+
+struct Family {
+    const char* name;
+    const char* chip;      // the rig's chip line after "chip U1 "
+    const char* cable;     // and the cable, with its inverters
+    const char* kind;      // "InterfaceType"
+    const char* select;    // the program's name for the part
+    const char* settings;  // further key=value lines
+    std::vector<std::pair<const char*, size_t>> memories;  // in the buffer's order: model memory, bytes
+    size_t cell = 1;  // bytes per cell in the model's dump, low byte first (the IM bus model keeps 16 bits)
+};
+
+// The bytes of a dump as the program's buffer holds them.
+std::string LowBytes(const std::string& dump, size_t cell) {
+    std::string out;
+    for (size_t i = 0; i < dump.size(); i += cell) out += dump[i];
+    return out;
+}
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
+
+// PIC words are 14 or 12 bits: the image keeps the unused high bits clear, as a chip reads them back.
+std::string FitTo(const Family& f, std::string image) {
+    const std::string sel = f.select;
+    if (sel.rfind("PIC", 0) != 0) return image;
+    const unsigned char top = sel.rfind("PIC12", 0) == 0 ? 0x0F : 0x3F;
+    const size_t program = f.memories[0].second;
+    for (size_t i = 1; i < program; i += 2) image[i] = static_cast<char>(image[i] & top);
+    return image;
+}
+
+const Family kFamilies[] = {
+    {"ATmega128", "ATmega128 on lpt0", "avrisp", "AvrISP-I/O", "ATmega128", "", {{"flash", 131072}, {"eeprom", 4096}}},
+    {"AT89S8252", "AT89S8252 on lpt0", "avrisp invert control", "AvrISP-API", "AT89S8252", "ResetPolarity=TRUE\n",
+     {{"flash", 8192}, {"eeprom", 2048}}},
+    {"Microwire93C46x16", "93C46 on lpt0 org 16", "dt006", "DT-006-I/O", "9346", "", {{"memory", 128}}},
+    {"Spi25080", "25080 on lpt0", "dt006", "DT-006-API", "25080", "", {{"memory", 1024}}},
+    {"PIC16F84A", "PIC16F84A on lpt0", "avrisp", "AvrISP-API", "PIC16F84A", "", {{"program", 2048}, {"data", 64}}},
+    {"PIC16F877", "PIC16F877 on lpt0", "dt006", "DT-006-I/O", "PIC16F877", "", {{"program", 16384}, {"data", 256}}},
+    {"SDE2506", "SDE2506 on lpt0", "avrisp", "AvrISP-I/O", "SDE2506", "", {{"memory", 128}}},
+    {"MDA2062", "MDA2062 on lpt0", "dt006", "DT-006-API", "MDA2062", "", {{"memory", 128}}, 2},
+};
+
+class FamilyThroughProgram : public ::testing::TestWithParam<Family> {};
+
+TEST_P(FamilyThroughProgram, WritesVerifiesReadsAndSaves) {
+    const Family& f = GetParam();
+    Bench b;
+    size_t total = 0;
+    for (const auto& m : f.memories) total += m.second;
+    const std::string image = FitTo(f, Image(total, 7));
+    Put(b.Path("img.bin"), image);
+    std::string dumps;
+    for (const auto& m : f.memories) dumps += std::string("dump U1 ") + m.first + " " + m.first + ".bin\n";
+    b.Rig(std::string("lpt 0 base 0x378 cable ") + f.cable + "\nlpt 1 base 0x278\nchip U1 " + f.chip +
+          "\n" + dumps);
+    b.Settings(f.kind, f.settings);
+    b.Script(std::string("SELECTDEVICE ") + f.select +
+             "\nLOAD-ALL img.bin\nWRITE&VERIFY-ALL\nCLEARBUFFER\nREAD-ALL\nSAVE-ALL out.bin bin\n");
+    ASSERT_EQ(b.Run(), 0) << b.Stderr();
+    b.ExpectNoSurprise();
+    b.ExpectClean();
+    size_t at = 0;
+    for (const auto& m : f.memories) {
+        EXPECT_TRUE(Same(LowBytes(Slurp(b.Path(std::string(m.first) + ".bin")), f.cell), image.substr(at, m.second)))
+            << m.first;
+        at += m.second;
+    }
+    EXPECT_TRUE(Same(Slurp(b.Path("out.bin")), image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, FamilyThroughProgram, ::testing::ValuesIn(kFamilies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
