@@ -3,6 +3,8 @@
 // slice of the image.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,5 +91,71 @@ TEST_P(FamilyThroughProgram, WritesVerifiesReadsAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, FamilyThroughProgram, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A one-time programmable part: the first write goes in and verifies; the chip, programmed, refuses a second
+// image (its cells can only lose bits) and the run says so.
+TEST(OneTimeProgrammable, Pic12C508WritesOnceThenRefuses) {
+    const Family f{"PIC12C508", "", "", "", "PIC12C508", "", {{"program", 1024}}};
+    const std::string first = FitTo(f, Image(1024, 11));
+    std::string programmed;
+    {
+        Bench b;
+        Put(b.Path("img.bin"), first);
+        b.Rig("lpt 0 base 0x378 cable avrisp\nchip U1 PIC12C508 on lpt0\ndump U1 program U1.bin\n");
+        b.Settings("AvrISP-API");
+        b.Script("SELECTDEVICE PIC12C508\nLOAD-ALL img.bin\nWRITE&VERIFY-ALL\n");
+        EXPECT_EQ(b.Run(), 0) << b.Stderr();
+        b.ExpectNoSurprise();
+        b.ExpectClean();
+        programmed = Slurp(b.Path("U1.bin"));
+        EXPECT_TRUE(Same(programmed.substr(0, 1022), first.substr(0, 1022)));
+        // The last word keeps the factory calibration (MOVLW 0x80), whatever the image holds there.
+        EXPECT_EQ(programmed.substr(1022), std::string("\x80\x0C", 2));
+    }
+    {
+        Bench b;
+        Put(b.Path("start.bin"), programmed);
+        Put(b.Path("img.bin"), FitTo(f, Image(1024, 12)));
+        b.Rig("lpt 0 base 0x378 cable avrisp\nchip U1 PIC12C508 on lpt0 load start.bin\ndump U1 program U1.bin\n");
+        b.Settings("AvrISP-API");
+        b.Script("SELECTDEVICE PIC12C508\nLOAD-ALL img.bin\nWRITE&VERIFY-ALL\nSAVE-ALL after.bin bin\n");
+        b.Expect("Fehler beim Leertest (-22)", "OK");
+        b.Expect("Programmierung fehlgeschlagen (-22)", "OK");
+        EXPECT_EQ(b.Run(), 1);
+        EXPECT_NE(b.Stderr().find("Kalmisto: Script-Ergebnis -22\n"), std::string::npos) << b.Stderr();
+        ASSERT_EQ(b.dialogs.size(), 2u);
+        EXPECT_EQ(b.dialogs[0].text, "Fehler beim Leertest (-22)");
+        b.ExpectNoSurprise();
+        b.ExpectClean();  // the chip saw no programming attempt: no one-time cell was touched
+        EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), programmed));
+        EXPECT_NE(access(b.Path("after.bin").c_str(), F_OK), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Fuses and lock bits go with the image: the program's bits count programmed as 1, the chip holds them as 0;
+// the lock comes last, after the memories were verified.
+TEST(AvrSecurity, FusesAndLockBitsReachTheChip) {
+    Bench b;
+    const std::string image = Image(135168, 13);
+    Put(b.Path("img.bin"), image);
+    b.Rig("lpt 0 base 0x378 cable avrisp\nchip U1 ATmega128 on lpt0\ndump U1 flash flash.bin\n"
+          "dump U1 fuse fuse.bin\ndump U1 lock lock.bin\n");
+    b.Settings("AvrISP-API");
+    b.Script("SELECTDEVICE ATmega128\nLOAD-ALL img.bin\nSET-FUSE 0x027610\nSET-LOCK 0x03\nWRITE&VERIFY-ALL\n");
+    ASSERT_EQ(b.Run(), 0) << b.Stderr();
+    b.ExpectNoSurprise();
+    b.ExpectClean();
+    EXPECT_TRUE(Same(Slurp(b.Path("flash.bin")), image.substr(0, 131072)));
+    EXPECT_EQ(Slurp(b.Path("fuse.bin")), std::string("\xEF\x89\xFD", 3));
+    EXPECT_EQ(Slurp(b.Path("lock.bin")), std::string("\xFC", 1));
+}
 
 }  // namespace
