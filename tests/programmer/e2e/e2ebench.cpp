@@ -203,6 +203,7 @@ void Bench::Handle(const std::string& state, std::map<std::string, Click>& click
 int Bench::Run(const std::string& file) {
     const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
     const std::string lib = std::string(LAB_BUILD_DIR) + "/lib/libportsim.so";
+    dialogs.clear();
     const double start = Now();
     const pid_t pid = fork();
     if (pid == 0) {

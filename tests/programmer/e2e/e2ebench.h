@@ -43,7 +43,7 @@ public:
     void Expect(const std::string& text, const std::string& button);
 
     // Starts the program with the script (and `file`, when given), watches it to its end and gives its exit
-    // status (-1: it had to be killed).
+    // status (-1: it had to be killed). `dialogs` then holds what this run showed.
     int Run(const std::string& file = "");
 
     std::map<std::string, std::string> Report() const;
