@@ -87,6 +87,11 @@ int retryModalDialog::AnswerFor(int id) {
     return 0;
 }
 
+void retryModalDialog::DialogCommand(int id, int value, CmdType type) {
+    vModalDialog::DialogCommand(id, value, type);
+    if (id == IgnoreId) CloseDialog();
+}
+
 int retryModalDialog::retryAction() {
     const int id = ShowModalDialog("");
     return AnswerFor(id);

@@ -27,6 +27,7 @@ public:
     int retryAction();
     // How an ending id maps to the answer.
     static int AnswerFor(int id);
+    void DialogCommand(int id, int value, CmdType type) override;
     enum { IgnoreId = 380 };
 
 private:

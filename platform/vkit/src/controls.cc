@@ -667,6 +667,9 @@ void vControlSet::Dump(std::string& out) const {
         if (c.obj.kind == C_ComboBox) {
             const bool inRange = c.value >= 0 && c.value < static_cast<int>(c.items.size());
             out += " shown=" + kit::Quote(inRange ? c.items[c.value] : "");
+            // While its list is open, where it is and how many entries share its height (for xdotool).
+            if (c.menu && XtIsRealized(c.menu))
+                out += " popup=" + kit::Geometry(c.menu) + " entries=" + std::to_string(c.items.size());
         }
         out += "\n";
     }

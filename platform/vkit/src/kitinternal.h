@@ -53,6 +53,10 @@ std::string WindowId(Widget w);
 // Escapes a Latin-1 text for one dump line.
 std::string Quote(const std::string& text);
 
+// Gives the keyboard focus to a window only while it is viewable: a window hidden meanwhile (closed while a
+// command ran) would make the server refuse the request with an error that ends the program.
+void FocusIfViewable(Display* dpy, Window win);
+
 // Drops '&' mnemonic markers from a menu label.
 std::string StripMnemonic(const char* label);
 

@@ -162,3 +162,11 @@ std::string StripMnemonic(const char* label) {
 }
 
 }  // namespace kit
+
+namespace kit {
+void FocusIfViewable(Display* dpy, Window win) {
+    XWindowAttributes attrs{};
+    if (win && XGetWindowAttributes(dpy, win, &attrs) && attrs.map_state == IsViewable)
+        XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
+}
+}  // namespace kit

@@ -79,7 +79,7 @@ void vBaseWindow::WaitMappedAndFocus(Widget focusTarget) {
     for (int n = 0; n < 200 && (XtAppPending(app) & XtIMXEvent); ++n) XtAppProcessEvent(app, XtIMXEvent);
     if (!mapped_) return;
     // There may be no window manager: the kit hands out the keyboard focus itself.
-    XSetInputFocus(dpy, XtWindow(shell_), RevertToPointerRoot, CurrentTime);
+    kit::FocusIfViewable(dpy, XtWindow(shell_));
     if (focusTarget) XtSetKeyboardFocus(shell_, focusTarget);
     XFlush(dpy);
 }

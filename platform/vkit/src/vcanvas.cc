@@ -126,7 +126,7 @@ void vCanvasPane::Event(Widget w, XtPointer self, XEvent* ev, Boolean*) {
     case ButtonPress: {
         // No window manager may be around to give the focus to a clicked window.
         if (pane->window_ && XtIsRealized(pane->window_->ShellWidget()))
-            XSetInputFocus(XtDisplay(w), XtWindow(pane->window_->ShellWidget()), RevertToPointerRoot, CurrentTime);
+            kit::FocusIfViewable(XtDisplay(w), XtWindow(pane->window_->ShellWidget()));
         const int b = static_cast<int>(ev->xbutton.button);
         const int x = ev->xbutton.x, y = ev->xbutton.y;
         if (b == 4 || b == 5) {

@@ -85,7 +85,7 @@ void vDialog::CloseDialog() {
     // Hand the keyboard back to the window the dialog belongs to.
     vBaseWindow* parent = Parent();
     if (parent && parent->ShellWidget() && XtIsRealized(parent->ShellWidget()) && parent->IsMapped())
-        XSetInputFocus(XtDisplay(shell_), XtWindow(parent->ShellWidget()), RevertToPointerRoot, CurrentTime);
+        kit::FocusIfViewable(XtDisplay(shell_), XtWindow(parent->ShellWidget()));
     XFlush(XtDisplay(shell_));
 }
 
@@ -122,6 +122,7 @@ vModalDialog::~vModalDialog() = default;
 int vModalDialog::ShowModalDialog(const char* msg) {
     if (Controls()) Controls()->SetMainMessage(msg);
     vApp::Nesting nest(theApp);
+    ResetLastId();
     closed_ = false;
     running_ = true;
     Present(XtGrabExclusive);

@@ -23,7 +23,24 @@ namespace {
 // file dialog go to the test's own functions.
 class Answers {
 public:
-    Answers() {
+    Answers() : previous(current) {
+        current = this;
+        Install();
+    }
+    // Nested answers (a helper's own) give the dialogs back to the outer ones when they go.
+    ~Answers() {
+        current = previous;
+        if (previous) previous->Install();
+        else vTest::SetModalHook({});
+    }
+    std::vector<std::string> notices, questions, others;
+    bool yes = true;
+    std::function<void(fuseModalDialog&)> bits;
+    std::function<void(vModalDialog&)> file;
+    std::map<std::string, std::function<void(vModalDialog&)>> by;  // other dialogs, by title
+
+private:
+    void Install() {
         vTest::SetModalHook([this](vModalDialog& d) {
             const std::string title = d.Title();
             if (title == "Notice") {
@@ -44,15 +61,12 @@ public:
             }
         });
     }
-    ~Answers() { vTest::SetModalHook({}); }
-    std::vector<std::string> notices, questions, others;
-    bool yes = true;
-    std::function<void(fuseModalDialog&)> bits;
-    std::function<void(vModalDialog&)> file;
-    std::map<std::string, std::function<void(vModalDialog&)>> by;  // other dialogs, by title
+    Answers* previous;
+    static Answers* current;
 };
+Answers* Answers::current = nullptr;
 
-class Window : public ::testing::Test {
+class CommandWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         static e2CmdWindow* window = nullptr;
@@ -96,7 +110,7 @@ protected:
 
 // ---- scripts ----
 
-TEST_F(Window, ScriptRealPassProgramsTheSimulatedChip) {
+TEST_F(CommandWindow, ScriptRealPassProgramsTheSimulatedChip) {
     std::string image;
     for (int i = 0; i < 256; ++i) image += static_cast<char>(i ^ 0x5A);
     std::ofstream(dir + "/img.bin", std::ios::binary) << image;
@@ -131,7 +145,7 @@ TEST_F(Window, ScriptRealPassProgramsTheSimulatedChip) {
     EXPECT_EQ(doc->GetBufPtr()[0x41], 0x77);  // swapped into the odd byte
 }
 
-TEST_F(Window, ScriptFailureStopsWithTheCommandsCode) {
+TEST_F(CommandWindow, ScriptFailureStopsWithTheCommandsCode) {
     // A serial number that no longer fits the chip stops the script before the write.
     App()->ScriptPath() = Script("CLEARBUFFER\nSERIALNUMBER 5 0xFF 2\nWRITE-ALL\n");
     const std::uint8_t before = chip->Memory()[0];
@@ -143,7 +157,7 @@ TEST_F(Window, ScriptFailureStopsWithTheCommandsCode) {
     EXPECT_EQ(chip->Memory()[0], before);
 }
 
-TEST_F(Window, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
+TEST_F(CommandWindow, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     const std::string old = "/" + std::string(600, 'p') + "/old.e2s";
     App()->ScriptPath() = old;
     const std::string bad = Script("RESET\nnonsense\n");
@@ -164,7 +178,7 @@ TEST_F(Window, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     EXPECT_EQ(App()->ScriptPath(), good);
 }
 
-TEST_F(Window, PauseAnsweredBothWays) {
+TEST_F(CommandWindow, PauseAnsweredBothWays) {
     App()->ScriptPath() = Script("PAUSE \"Chip 2\\neinsetzen\"\nCLEARBUFFER\n");
     Answers a;
     EXPECT_EQ(w->CmdRunScript(false), 0);
@@ -177,9 +191,31 @@ TEST_F(Window, PauseAnsweredBothWays) {
     EXPECT_EQ(w->GetVerbose(), 2);
 }
 
+// ---- buffer utilities ----
+
+TEST_F(CommandWindow, DoubleSizeAndByteSwap) {
+    Answers a;
+    w->CmdClearBuf(7);
+    doc->GetBufPtr()[0] = 0x11;
+    doc->GetBufPtr()[1] = 0x22;
+    EXPECT_EQ(w->CmdByteSwap(), 0);
+    EXPECT_EQ(doc->GetBufPtr()[0], 0x22);
+    EXPECT_EQ(doc->GetBufPtr()[1], 0x11);
+    EXPECT_EQ(w->CmdDoubleSize(), 0);  // 2402 -> 2404, the bank repeated
+    EXPECT_EQ(doc->GetEEPType(), GetEEPTypeFromString("2404"));
+    EXPECT_EQ(doc->GetBufPtr()[0x100], 0x22);
+    EXPECT_TRUE(a.notices.empty());
+    Select("24512");  // the largest of its family
+    w->CmdClearBuf(7);
+    const long type = doc->GetEEPType();
+    EXPECT_EQ(w->CmdDoubleSize(), 0);
+    EXPECT_EQ(doc->GetEEPType(), type);
+    EXPECT_EQ(a.notices, std::vector<std::string>{"Aktion nicht unterstützt"});
+}
+
 // ---- printing ----
 
-TEST_F(Window, PrintCommand) {
+TEST_F(CommandWindow, PrintCommand) {
     Answers a;
     std::string target;
     a.by["Drucken"] = [&](vModalDialog& d) {
@@ -205,7 +241,7 @@ TEST_F(Window, PrintCommand) {
 
 // ---- serial number ----
 
-TEST_F(Window, SerialNumberPlacesAndCounts) {
+TEST_F(CommandWindow, SerialNumberPlacesAndCounts) {
     const struct {
         unsigned value;
         long address;
@@ -238,7 +274,7 @@ TEST_F(Window, SerialNumberPlacesAndCounts) {
     }
 }
 
-TEST_F(Window, SerialNumberRefusals) {
+TEST_F(CommandWindow, SerialNumberRefusals) {
     Answers a;
     w->CmdClearBuf(7);
     App()->SetSerialNumAutoInc(true);
@@ -263,7 +299,7 @@ TEST_F(Window, SerialNumberRefusals) {
                                                   "Seriennummer: Adresse außerhalb des Device"}));
 }
 
-TEST_F(Window, SerialNumberDialogRefusesZero) {
+TEST_F(CommandWindow, SerialNumberDialogRefusesZero) {
     App()->SetSerialNumVal(41);
     App()->SetSerialNumAddress(0x20, 2, false);
     App()->SetSerialNumFormat(FMT_BIG_ENDIAN);
@@ -299,14 +335,30 @@ TEST_F(Window, SerialNumberDialogRefusesZero) {
 
 // ---- lock and fuse bits ----
 
-TEST_F(Window, SecurityOnAnEepromWithoutBitsCountsAsDone) {
+TEST_F(CommandWindow, SecurityOnAnEepromWithoutBitsCountsAsDone) {
     Answers a;
     EXPECT_EQ(w->CmdWriteSecurity(), 0);
     EXPECT_EQ(w->CmdReadSecurity(false), 0);
     EXPECT_TRUE(a.notices.empty());
 }
 
-TEST_F(Window, BitsNotReadOpenReadOnly) {
+// No AVR bus in this build: every transfer gives -9, which counts as done, so the pair runs to its end; the
+// AT90S4433 waits 100 ms between its lock and its fuses, the ATmega8 has no such pause.
+TEST_F(CommandWindow, SecurityWriteOrderAndPause) {
+    Answers a;
+    sim::SimClock& clock = GuiRig::rig->sim.clock;
+    Select("AT90S4433");
+    long long t0 = clock.NowUsec();
+    EXPECT_EQ(w->CmdWriteSecurity(), 0);
+    EXPECT_GE(clock.NowUsec() - t0, 100000);
+    Select("ATmega8");
+    t0 = clock.NowUsec();
+    EXPECT_EQ(w->CmdWriteSecurity(), 0);
+    EXPECT_LT(clock.NowUsec() - t0, 100000);
+    EXPECT_TRUE(a.notices.empty());
+}
+
+TEST_F(CommandWindow, BitsNotReadOpenReadOnly) {
     // The AVR bus is not in this build's bus table: reading the bits gives nothing, so nothing may be written.
     Select("AT90S1200");
     ASSERT_FALSE(doc->IsFuseValid());
@@ -324,7 +376,7 @@ TEST_F(Window, BitsNotReadOpenReadOnly) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(Window, BitsDialogRowsFollowTheCatalogue) {
+TEST_F(CommandWindow, BitsDialogRowsFollowTheCatalogue) {
     Answers a;
     unsigned lock = 0, fuse = 1;
     a.bits = [&](fuseModalDialog& d) {
@@ -379,7 +431,7 @@ TEST_F(Window, BitsDialogRowsFollowTheCatalogue) {
     EXPECT_EQ(f2, 0xCDu);
 }
 
-TEST_F(Window, BlockDialogOfTheHighEnduranceEeprom) {
+TEST_F(CommandWindow, BlockDialogOfTheHighEnduranceEeprom) {
     Answers a;
     a.bits = [&](fuseModalDialog& d) {
         char buf[16];

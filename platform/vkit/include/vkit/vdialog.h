@@ -37,6 +37,8 @@ public:
     vControlSet* Controls() const { return controls_.get(); }
 
 protected:
+    // A new showing starts without an ending id, so one closed by code reports 0, not the previous one.
+    void ResetLastId() { lastId_ = 0; }
     // Realizes, centres and maps the shell, then gives it the keyboard focus.
     void Present(XtGrabKind grab);
     bool closed_ = true;

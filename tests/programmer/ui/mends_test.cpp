@@ -1,0 +1,215 @@
+// Where the window is safer than the behaviour it was built from, each case on a small image.
+#include "kfixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "e2cnv.h"
+#include "e2dlg.h"
+#include "smalldlgs.h"
+#include "vkit/vapp.h"
+
+namespace {
+std::vector<unsigned char> Bytes(size_t n, unsigned char seed) {
+    std::vector<unsigned char> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<unsigned char>(seed + i);
+    return v;
+}
+}  // namespace
+
+// "Save first?" answered yes and the save cancelled: nothing is loaded or read over the buffer.
+TEST_F(KalmistoTest, CancelledSaveBeforeOpenOrReadKeepsTheBuffer) {
+    rig->AddChip("24C16");
+    const std::string other = TempPath("other.bin");
+    WriteBytes(other, Bytes(128, 0x40));
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A, 128 bytes
+    win->CmdClearBuf(7);
+    Doc().GetBufPtr()[3] = 0x99;
+    Doc().SetBufChanged(true);
+    shown.clear();
+    Then(Press(M_OK));      // yes, save first
+    Then(Press(M_Cancel));  // the save dialog
+    EXPECT_EQ(win->CmdOpen(7, other.c_str(), 0, -1), 0);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Yes or No", "File Select"}));
+    EXPECT_EQ(Doc().GetBufPtr()[3], 0x99);
+    EXPECT_TRUE(Doc().IsBufChanged());
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    Doc().GetBufPtr()[3] = 0x99;
+    Doc().SetBufChanged(true);
+    Then(Press(M_OK));
+    Then(Press(M_Cancel));
+    EXPECT_EQ(win->CmdRead(7), 0);
+    EXPECT_EQ(Doc().GetBufPtr()[3], 0x99);
+}
+
+// A failed open puts the whole document back and records nothing as the last file.
+TEST_F(KalmistoTest, FailedOpenRestoresTheDocumentAndTheRecentList) {
+    const std::string good = TempPath("good.bin"), bad = TempPath("empty.e2p");
+    WriteBytes(good, Bytes(128, 1));
+    WriteBytes(bad, {});  // no data: the load gives 0 after clearing the buffer
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    ASSERT_EQ(win->CmdOpen(7, good.c_str(), 0, -1), 0);
+    Doc().GetBufPtr()[5] = 0xEE;
+    Doc().RecalcCRC();
+    const unsigned short crc = Doc().GetCRC();
+    const long type = Doc().GetEEPType();
+    shown.clear();
+    EXPECT_LE(win->CmdOpen(7, bad.c_str(), 0, 1), 0);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Unable to load the file"}));
+    EXPECT_EQ(Doc().GetBufPtr()[5], 0xEE);
+    EXPECT_EQ(Doc().GetBufPtr()[6], 7);
+    EXPECT_EQ(Doc().GetCRC(), crc);
+    EXPECT_EQ(Doc().GetEEPType(), type);
+    EXPECT_STREQ(Doc().GetFileName(), good.c_str());
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - " + good);
+    int t;
+    EXPECT_EQ(app.GetLastFile(t), good);
+    EXPECT_EQ(app.GetPrevFile(t), "");
+    // A missing file is not recorded either.
+    EXPECT_EQ(win->CmdOpen(7, TempPath("none.bin").c_str(), 0, -1), -3);
+    EXPECT_EQ(app.GetLastFile(t), good);
+}
+
+// A path longer than any fixed buffer opens and saves under its whole name.
+TEST_F(KalmistoTest, LongPathsAreKeptWhole) {
+    std::string dir = TempDir();
+    while (dir.size() < 300) {
+        dir += "/verzeichnis_mit_langem_namen";
+        mkdir(dir.c_str(), 0755);
+    }
+    const std::string file = dir + "/bild.bin";
+    WriteBytes(file, Bytes(128, 9));
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    ASSERT_EQ(win->CmdOpen(7, file.c_str(), 0, -1), 0);
+    EXPECT_STREQ(Doc().GetFileName(), file.c_str());
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - " + file.substr(file.size() - 215));
+    int t;
+    EXPECT_EQ(app.GetLastFile(t), file);
+    Then(ChooseFile(dir + "/kopie", 0));
+    EXPECT_EQ(win->CmdSaveAs(7, 0), 0);
+    EXPECT_EQ(ReadBytes(dir + "/kopie.e2p").empty(), false);
+    EXPECT_STREQ(Doc().GetFileName(), (dir + "/kopie.e2p").c_str());
+}
+
+// The browser starts without a shell; the page address is one argument, whatever it holds.
+TEST_F(KalmistoTest, HelpStartsTheBrowserWithThePageAsOneArgument) {
+    const std::string stub = TempPath("browser.sh"), log = TempPath("browser.log"), canary = TempPath("canary");
+    std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << log << ".tmp\nmv "
+                        << log << ".tmp " << log << "\n";
+    chmod(stub.c_str(), 0755);
+    const std::string page = "file:///x/y\"; touch " + canary + "; echo $(touch " + canary + ")\"";
+    Settings({"BogoMipsX1000=1000", "PortNumber=1", "HtmlBrowseApp=\"" + stub + "\" --new-window", "HelpPage=" + page});
+    Open();
+    EXPECT_EQ(win->CmdHelp(), 0);
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::ifstream in(log);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        got = ss.str();
+        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, "[--new-window]\n[" + page + "]\n");
+    EXPECT_NE(access(canary.c_str(), F_OK), 0);
+}
+
+// Texts with file names are bounded; a long name gets the short failure text.
+TEST_F(KalmistoTest, SaveFailureTextsStayWithinTheirBounds) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    win->CmdClearBuf(7);
+    const std::string missingDir = TempPath(std::string(230, 'd'));
+    Then(ChooseFile(missingDir + "/x.e2p"));
+    EXPECT_LT(win->CmdSaveAs(7, 0), 0);
+    EXPECT_EQ(shown.back().text, "Datei sichern fehlgeschlagen");
+    EXPECT_EQ(Doc().GetFileName(), nullptr);
+    Then(ChooseFile("/nonexistent-dir/x.e2p"));
+    const int r = win->CmdSaveAs(7, 0);
+    EXPECT_EQ(shown.back().text, "Datei sichern fehlgeschlagen /nonexistent-dir/x.e2p (" + std::to_string(r) + ")\n");
+}
+
+// While an operation runs, the view pages but takes no edits.
+TEST_F(KalmistoTest, NoEditsWhileBusyButPagingWorks) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 190));
+    win->CmdClearBuf(7);
+    win->WindowCommand(120, 0, C_Menu);
+    shown.clear();
+    app.SetAppBusy();
+    vTest::Key(*win, 0x0D, 0);
+    win->TextPane()->TextMouseDown(0, 10, 1);
+    vTest::Key(*win, 0xFF56, 0);
+    app.SetAppReady();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_GT(win->GetFirstLine(), 0);
+    EXPECT_FALSE(Doc().IsBufChanged());
+}
+
+// A retry dialog closed any other way than by its buttons means stop.
+TEST_F(KalmistoTest, RetryDialogClosedOtherwiseMeansStop) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 189));
+    shown.clear();
+    Then(CloseByCode());
+    EXPECT_EQ(win->OnError(-13), 0);
+    Then(Press(M_Cancel));  // window manager close counts as cancel
+    EXPECT_EQ(win->OnError(-25), 0);
+    // And a read with no chip stops after one attempt.
+    Then(CloseByCode());
+    EXPECT_EQ(win->CmdRead(7), -13);
+    EXPECT_EQ(app.GetIgnoreFlag(), 0);
+    EXPECT_EQ(retryModalDialog::AnswerFor(0), 0);
+    EXPECT_EQ(retryModalDialog::AnswerFor(361), 0);
+}
+
+// An unset port shows and stores the default; JDM-API is refused with a message.
+TEST_F(KalmistoTest, SetupWithAnUnsetPortAndTheRefusedJdmKind) {
+    Settings({"BogoMipsX1000=1000", "PortNumber=-1", "InterfaceType=EasyI2C-API"});
+    Open();
+    shown.clear();
+    Then([&](vModalDialog& d) {
+        EXPECT_EQ(d.GetValue(1017), 1);  // LPT2, the parallel default
+        EXPECT_EQ(d.GetValue(1016), 0);
+        vTest::Press(d, M_OK);
+    });
+    ASSERT_TRUE(vTest::Press(*win, 338));
+    EXPECT_EQ(app.GetParPortNo(), 2);
+    EXPECT_EQ(app.GetPort(), 2);
+    Then([&](vModalDialog& d) {
+        vTest::Choose(d, 1004, 1);
+        vTest::Choose(d, 1007, 2);
+        vTest::Press(d, M_Cancel);
+    });
+    ASSERT_TRUE(vTest::Press(*win, 338));
+    EXPECT_EQ(shown.back().text, "JDM-API wird nicht unterstützt");
+}
+
+// Closing the window while a read runs takes effect when the read has returned.
+TEST_F(KalmistoTest, CloseDuringAReadWaitsForIt) {
+    sim::Eeprom24& chip = rig->AddChip("24C16");
+    chip.Memory()[7] = 0x42;
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    shown.clear();
+    const int before = theApp->WindowCount();
+    bool aliveAfterClose = false;
+    e2CmdWindow* w = win;
+    theApp->Defer(this, [&] {
+        vTest::Menu(*w, 32102);
+        aliveAfterClose = theApp->WindowCount() == before;
+    });
+    onShow = [&](vModalDialog&) { EXPECT_EQ(w->GetDocument()->GetBufPtr()[7], 0x42); };
+    ASSERT_TRUE(vTest::Press(*w, 313));
+    EXPECT_TRUE(aliveAfterClose);
+    theApp->Settle();
+    EXPECT_EQ(theApp->WindowCount(), before - 1);
+    win = nullptr;
+}

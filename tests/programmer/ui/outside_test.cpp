@@ -1,0 +1,242 @@
+// The real Kalmisto under Xvfb, driven from outside like a user: xdotool for the mouse and the keyboard,
+// the kit's state dump (SIGUSR1 into $VKIT_DUMP) to see what is on the screen. Every wait polls the dump.
+#include <gtest/gtest.h>
+
+#include "e2awinfo.h"
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kalmisto-outside-XXXXXX";
+        dir = mkdtemp(tmpl);
+        dump = dir + "/dump.txt";
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::system(("rm -rf " + dir).c_str());
+    }
+
+    void Start(const std::vector<std::string>& ini, const std::vector<std::string>& args) {
+        {
+            std::ofstream f(dir + "/e2p.ini");
+            for (const std::string& l : ini) f << l << "\n";
+        }
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("VKIT_DUMP", dump.c_str(), 1);
+            setenv("KALMISTO_INI", (dir + "/e2p.ini").c_str(), 1);
+            setenv("LAB_NO_REAL_PORTS", "1", 1);
+            const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
+            std::vector<char*> argv{const_cast<char*>(prog.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(prog.c_str(), argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // The dump signal is safe only once the kit is up; by then it has a window on the screen.
+        ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' >/dev/null"), 0);
+    }
+
+    // The program's state; empty when it does not answer.
+    std::string State() {
+        std::remove(dump.c_str());
+        kill(pid, SIGUSR1);
+        for (int i = 0; i < 300 && kill(pid, 0) == 0; ++i) {
+            struct stat st {};
+            if (stat(dump.c_str(), &st) == 0) return ReadFile(dump);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
+    // Polls the state until `ok` holds (up to about 15 s); returns the last state.
+    std::string WaitFor(const std::function<bool(const std::string&)>& ok) {
+        std::string s;
+        for (int i = 0; i < 300 && kill(pid, 0) == 0; ++i) {
+            s = State();
+            if (ok(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "state never came:\n" << s;
+        return s;
+    }
+    static bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
+
+    // The lines of one window or dialog, from its header line to the next one.
+    static std::string Section(const std::string& state, const std::string& header) {
+        const size_t at = state.find(header);
+        if (at == std::string::npos) return {};
+        size_t end = at;
+        while ((end = state.find('\n', end + 1)) != std::string::npos)
+            if (end + 2 < state.size() && state.compare(end + 1, 2, "  ") != 0) break;
+        return state.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    static Rect Geometry(const std::string& text, const std::string& key, const char* field = "geom=") {
+        Rect r;
+        const size_t at = text.find(key);
+        if (at == std::string::npos) return r;
+        const size_t g = text.find(field, at);
+        if (g == std::string::npos) return r;
+        std::sscanf(text.c_str() + g + std::strlen(field), "%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
+        return r;
+    }
+    static void Xdotool(const std::string& args) {
+        ASSERT_EQ(std::system(("xdotool " + args + " >/dev/null").c_str()), 0) << args;
+    }
+    static std::string At(const Rect& r) {
+        return "mousemove --sync " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2);
+    }
+    void Click(const Rect& r) {
+        ASSERT_GT(r.w, 0);
+        Xdotool(At(r) + " click 1");
+    }
+    // Press on a menu (or combo box), release on the item that the open menu shows.
+    void Choose(const Rect& opener, const std::function<Rect(const std::string&)>& item) {
+        ASSERT_GT(opener.w, 0);
+        Xdotool(At(opener) + " mousedown 1");
+        Rect r;
+        WaitFor([&](const std::string& s) {
+            r = item(s);
+            return r.w > 0;
+        });
+        Xdotool(At(r) + " mouseup 1");
+    }
+    void DismissAbout() {
+        const std::string s = WaitFor([](const std::string& s) { return Has(s, "dialog title=\"Über Kalmisto\""); });
+        Click(Geometry(Section(s, "dialog title=\"Über Kalmisto\""), "id=32152 "));
+        WaitFor([](const std::string& s) { return Has(s, "window title=\"Kalmisto - ") && !Has(s, "mapped=1\n  control kind=3 id=355"); });
+    }
+    void Screenshot(const std::string& name) {
+        const std::string out = std::string(LAB_BUILD_DIR) + "/test-output/kalmisto";
+        std::system(("mkdir -p " + out + " && import -window root " + out + "/" + name + ".png 2>/dev/null").c_str());
+    }
+
+    std::string dir, dump;
+    pid_t pid = -1;
+};
+
+const std::vector<std::string> kIni = {"BogoMipsX1000=1000", "PortNumber=1", "InterfaceType=EasyI2C-API",
+                                       "DeviceType=2402"};
+
+}  // namespace
+
+TEST_F(Program, OpensTheFileGivenOnTheCommandLineAndSavesItAsIntelHex) {
+    std::vector<unsigned char> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(255 - i);
+    {
+        std::ofstream f(dir + "/bild.bin", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    Start(kIni, {"bild.bin"});
+    DismissAbout();
+    std::string s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/bild.bin\""); });
+    EXPECT_TRUE(Has(s, "row 0 \"  000000) FF FE FD FC FB FA F9 F8 - F7 F6 F5 F4 F3 F2 F1 F0    ")) << s;
+    EXPECT_TRUE(Has(s, "name=" + dir + "/bild.bin")) << s;
+    EXPECT_TRUE(Has(s, "text=\"    Size   256 Bytes")) << s;
+    Screenshot("outside_main_window");
+
+    // Datei -> Speichere Device Datei unter...
+    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32104 "); });
+    s = WaitFor([](const std::string& s) { return Has(s, "dialog title=\"File Select\" xid=0x") && Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    // Filter "*.hex" (entry 1 of 8), the name, Return.
+    const std::string fs = Section(s, "dialog title=\"File Select\"");
+    Choose(Geometry(fs, "id=5 name=c5 "), [](const std::string& s) {
+        Rect p = Geometry(Section(s, "dialog title=\"File Select\""), "id=5 name=c5 ", "popup=");
+        if (p.w <= 0 || p.h <= 0) return Rect{};
+        return Rect{p.x, p.y + p.h * 1 / 8, p.w, p.h / 8};
+    });
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"File Select\""), "shown=\"*.hex\""); });
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=7 name=c7 "));
+    Xdotool("key ctrl+a ctrl+k");  // the field proposes the current name: start afresh
+    Xdotool("type --delay 20 neu");
+    Xdotool("key Return");
+    s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/neu.hex\""); });
+    const std::string hex = ReadFile(dir + "/neu.hex");
+    ASSERT_FALSE(hex.empty());
+    EXPECT_EQ(hex.substr(0, 43), ":10000000FFFEFDFCFBFAF9F8F7F6F5F4F3F2F1F078");
+    {
+        // What the engine itself writes for this image.
+        e2AppWinInfo ref(nullptr, nullptr, nullptr, nullptr);
+        ref.SetEEProm(1, 2);
+        ref.SetFileName((dir + "/bild.bin").c_str());
+        ASSERT_GT(ref.Load(), 0);
+        ref.SetFileBuf(INTEL);
+        ref.SetFileName((dir + "/ref.hex").c_str());
+        ASSERT_GT(ref.Save(), 0);
+    }
+    EXPECT_EQ(hex, ReadFile(dir + "/ref.hex"));
+    // The program ends by its menu with status 0.
+    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32108 "); });
+    int status = -1;
+    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    pid = -1;
+}
+
+TEST_F(Program, HelpHandsThePageToTheBrowserAsOneArgumentWithoutAShell) {
+    const std::string stub = dir + "/browser.sh", log = dir + "/browser.log", canary = dir + "/canary";
+    std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << log << ".tmp\nmv "
+                        << log << ".tmp " << log << "\n";
+    chmod(stub.c_str(), 0755);
+    const std::string page = "file:///hilfe/\"index\".html; touch " + canary + " $(touch " + canary + ")";
+    std::vector<std::string> ini = kIni;
+    ini.push_back("HtmlBrowseApp=" + stub);
+    ini.push_back("HelpPage=" + page);
+    Start(ini, {});
+    DismissAbout();
+    const std::string s = WaitFor([](const std::string& s) { return Has(s, "window title=\"Kalmisto - Kein Name\""); });
+    Choose(Geometry(s, "menu id=116 "), [](const std::string& s) { return Geometry(s, "menu id=118 "); });
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        got = ReadFile(log);
+        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(got, "[" + page + "]\n");
+    EXPECT_NE(access(canary.c_str(), F_OK), 0);
+}
+
+TEST(ProgramUsage, WrongArgumentsGiveTheUsageTextAndStatusTwo) {
+    const std::string cmd = std::string(LAB_BIN_DIR) + "/Kalmisto eins zwei 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("Aufruf: Kalmisto [-s SCRIPT] [DATEI]"), std::string::npos) << out;
+}
