@@ -1,5 +1,7 @@
 #include "rig.h"
 
+#include "minimal2401.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -88,10 +90,21 @@ I2cDevice& Rig::Attach(const std::string& port, std::unique_ptr<I2cDevice> chip)
   return *devices.back();
 }
 
+namespace {
+// The 24C01 without a device address (the programmer's "2401-B"), answering every byte after START.
+constexpr const char* kMinimal2401 = "X24C01";
+bool IsI2cPart(const std::string& part) { return FindEeprom24(part) || part == kMinimal2401; }
+}  // namespace
+
 Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const std::string& port, int pins) {
-  const Eeprom24Spec* spec = FindEeprom24(part);
-  if (!spec) throw RigError("unknown part " + part);
-  auto chip = std::make_unique<Eeprom24>(*spec, pins);
+  std::unique_ptr<Eeprom24> chip;
+  if (part == kMinimal2401) {
+    chip = std::make_unique<Minimal2401>();
+  } else {
+    const Eeprom24Spec* spec = FindEeprom24(part);
+    if (!spec) throw RigError("unknown part " + part);
+    chip = std::make_unique<Eeprom24>(*spec, pins);
+  }
   Eeprom24& ref = *chip;
   Attach(port, std::move(chip));
   chips.push_back(Chip{name, part, port, &ref, nullptr, {}});
@@ -247,7 +260,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       else throw RigError("unexpected " + w[i]);
     }
     Chip* chip = nullptr;
-    if (FindEeprom24(w[2])) {
+    if (IsI2cPart(w[2])) {
       Eeprom24& e = AddChip(w[1], w[2], port, pins);
       e.stretchNs = static_cast<SimTime>(stretch);
       if (strict) e.UseStandardModeTiming();
