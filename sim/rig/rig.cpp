@@ -1,5 +1,6 @@
 #include "rig.h"
 
+#include "at17prom.h"
 #include "minimal2401.h"
 
 #include <algorithm>
@@ -91,15 +92,29 @@ I2cDevice& Rig::Attach(const std::string& port, std::unique_ptr<I2cDevice> chip)
 }
 
 namespace {
-// The 24C01 without a device address (the programmer's "2401-B"), answering every byte after START.
-constexpr const char* kMinimal2401 = "X24C01";
-bool IsI2cPart(const std::string& part) { return FindEeprom24(part) || part == kMinimal2401; }
+// I2C parts outside the 24Cxx table: the 24C01 without a device address (the programmer's "2401-B"), and the
+// AT17 configuration EEPROMs in their programming mode (programming address 0xA6).
+struct OtherI2cPart {
+  const char* part;
+  int size;  // 0: the minimal-addressing 24C01
+};
+const OtherI2cPart kOtherI2cParts[] = {{"X24C01", 0},         {"AT17LV65", 8192},   {"AT17LV128", 16384},
+                                       {"AT17LV256", 32768},  {"AT17LV512", 65536}, {"AT17LV010", 131072}};
+
+const OtherI2cPart* FindOtherI2c(const std::string& part) {
+  for (const OtherI2cPart& p : kOtherI2cParts)
+    if (part == p.part) return &p;
+  return nullptr;
+}
+
+bool IsI2cPart(const std::string& part) { return FindEeprom24(part) || FindOtherI2c(part); }
 }  // namespace
 
 Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const std::string& port, int pins) {
   std::unique_ptr<Eeprom24> chip;
-  if (part == kMinimal2401) {
-    chip = std::make_unique<Minimal2401>();
+  if (const OtherI2cPart* other = FindOtherI2c(part)) {
+    if (other->size == 0) chip = std::make_unique<Minimal2401>();
+    else chip = std::make_unique<At17Prom>(other->size, 0xA6);
   } else {
     const Eeprom24Spec* spec = FindEeprom24(part);
     if (!spec) throw RigError("unknown part " + part);

@@ -29,7 +29,8 @@ struct Part {
 const Kind kKinds[] = {{"EasyI2C-API", "easyi2c"}, {"EasyI2C-I/O", "easyi2c"}, {"AvrISP-API", "avrisp"},
                        {"AvrISP-I/O", "avrisp"},   {"DT-006-API", "dt006"},    {"DT-006-I/O", "dt006"}};
 const Part kParts[] = {{"24C01A", "2401-A", 128}, {"X24C01", "2401-B", 128}, {"24C02", "2402", 256},
-                       {"24C16", "2416", 2048},   {"24C256", "24256", 32768}};
+                       {"24C16", "2416", 2048},   {"24C256", "24256", 32768}, {"AT17LV65", "AT1765", 8192},
+                       {"AT17LV512", "AT17512", 65536}};
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.setting; }
 void PrintTo(const Part& p, std::ostream* os) { *os << p.rig; }
