@@ -159,3 +159,51 @@ TEST(AvrSecurity, FusesAndLockBitsReachTheChip) {
 }
 
 }  // namespace
+
+namespace {
+
+// CRC-16/XMODEM, the check of the E2P header.
+unsigned Crc16(const std::string& bytes) {
+    unsigned crc = 0;
+    for (unsigned char c : bytes) {
+        crc ^= static_cast<unsigned>(c) << 8;
+        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+    }
+    return crc;
+}
+
+// The 8-bit organisation of the 93C46 has the same name in the device menu as the 16-bit one, so SELECTDEVICE
+// finds only the latter; a device file names the type by number. The E2P file of the first run is given the
+// 8-bit type (family 13) and a fresh header check, and the second run writes through it.
+TEST(Microwire, Organisation8BitThroughADeviceFile) {
+    const std::string image = Image(128, 14);
+    std::string e2p;
+    {
+        Bench b;
+        Put(b.Path("img.bin"), image);
+        b.Rig("lpt 0 base 0x378 cable dt006\n");
+        b.Settings("DT-006-I/O");
+        b.Script("SELECTDEVICE 9346\nLOAD-ALL img.bin\nSAVE-ALL x16.e2p e2p\n");
+        ASSERT_EQ(b.Run(), 0) << b.Stderr();
+        b.ExpectNoSurprise();
+        e2p = Slurp(b.Path("x16.e2p"));
+    }
+    ASSERT_GT(e2p.size(), 152u);
+    ASSERT_EQ(e2p.substr(10, 4), std::string("\x04\x00\x04\x00", 4));  // family 4, sub-type 4
+    e2p[12] = 13;
+    const unsigned crc = Crc16(e2p.substr(0, 150));
+    e2p[150] = static_cast<char>(crc & 0xFF);
+    e2p[151] = static_cast<char>(crc >> 8);
+    Bench b;
+    Put(b.Path("x8.e2p"), e2p);
+    b.Rig("lpt 0 base 0x378 cable dt006\nchip U1 93C46 on lpt0 org 8\ndump U1 U1.bin\n");
+    b.Settings("DT-006-I/O");
+    b.Script("LOAD-ALL x8.e2p\nWRITE&VERIFY-ALL\nCLEARBUFFER\nREAD-ALL\nSAVE-ALL out.bin bin\n");
+    ASSERT_EQ(b.Run(), 0) << b.Stderr();
+    b.ExpectNoSurprise();
+    b.ExpectClean();
+    EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), image));
+    EXPECT_TRUE(Same(Slurp(b.Path("out.bin")), image));
+}
+
+}  // namespace
