@@ -155,3 +155,19 @@ TEST(Call, StartedProgramCannotReachThePort) {
 }
 
 }  // namespace
+
+namespace {
+
+// DELAY waits on the engine's clock, which the simulation runs: a long pause costs virtual time only.
+TEST(Delay, WaitsInVirtualTime) {
+    Bench b;
+    b.Rig(k24C16);
+    b.Settings("EasyI2C-API");
+    b.Script("SELECTDEVICE 2416\nREAD-ALL\nDELAY 3000\n");
+    ASSERT_EQ(b.Run(), 0) << b.Stderr();
+    b.ExpectNoSurprise();
+    b.ExpectClean();
+    EXPECT_GE(std::stoll(b.Report()["virtual_ns"]), 3000000000LL);
+}
+
+}  // namespace
