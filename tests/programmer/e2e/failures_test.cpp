@@ -101,3 +101,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailureStops, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The watchdog itself: a dialog no case expects is recorded as such and closed, so the program still ends.
+TEST(Watchdog, ClosesAndRecordsAnUnexpectedDialog) {
+    Bench b;
+    b.Rig(kLpt);
+    b.Settings("EasyI2C-API");
+    b.Script("NOSUCHCOMMAND\n");
+    EXPECT_EQ(b.Run(), 1);
+    ASSERT_EQ(b.dialogs.size(), 1u);
+    EXPECT_FALSE(b.dialogs[0].expected);
+    EXPECT_EQ(b.dialogs[0].title, "Notice");
+    EXPECT_EQ(b.dialogs[0].text, "Script-Fehler in Zeile  1: Falsches Kommando 'NOSUCHCOMMAND'");
+}
+
+}  // namespace
