@@ -1,7 +1,8 @@
 // Speed of the whole program on the simulated machine: writing and verifying a 24C256 (at NORMAL bus speed,
-// the model counting standard-mode timing faults) and an ATmega128 image through the real binary. Prints the wall time, the
-// virtual time the chip saw, and the wall time per emulated port access (the simulation's and the program's
-// own cost per line change). Not a test: run by hand under a display, e.g. scripts/with-xvfb.sh.
+// the model counting standard-mode timing faults) and an ATmega128 image through the real binary. Prints the
+// wall time, the virtual time the chip saw, and the wall time per emulated port access (the simulation's and
+// the program's own cost per line change). Not a test: run by hand under a display, e.g.
+//   scripts/with-xvfb.sh build/testbin/kalmisto_e2e_bench
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +26,9 @@ void Print(const char* what, const Bench& b) {
                 b.wallSeconds, virtualS, accesses, b.wallSeconds * 1e9 / accesses);
 }
 
-TEST(Speed, WriteAndVerify24C256AtNormalSpeed) {
+class Speed : public e2e::Case {};
+
+TEST_F(Speed, WriteAndVerify24C256AtNormalSpeed) {
     for (const char* kind : {"EasyI2C-API", "EasyI2C-I/O"}) {
         Bench b;
         const std::string image = Image(32768, 31);
@@ -44,7 +47,7 @@ TEST(Speed, WriteAndVerify24C256AtNormalSpeed) {
     }
 }
 
-TEST(Speed, WriteAndVerifyATmega128) {
+TEST_F(Speed, WriteAndVerifyATmega128) {
     for (const char* kind : {"AvrISP-API", "AvrISP-I/O"}) {
         Bench b;
         const std::string image = Image(135168, 32);

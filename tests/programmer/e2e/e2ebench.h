@@ -6,11 +6,20 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// Every case runs the program on the test display; without one (ctest outside the test runner) it is skipped.
+class Case : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+    }
+};
 
 std::string Slurp(const std::string& path);
 void Put(const std::string& path, const std::string& bytes);

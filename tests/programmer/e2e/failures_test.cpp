@@ -19,7 +19,9 @@ using e2e::Slurp;
 
 const char* const kLpt = "lpt 0 base 0x378 cable easyi2c\nlpt 1 base 0x278\n";
 
-TEST(ScriptError, LineNineLeavesTheChipUntouched) {
+class ScriptError : public e2e::Case {};
+
+TEST_F(ScriptError, LineNineLeavesTheChipUntouched) {
     Bench b;
     const std::string before = Image(2048, 4);
     Put(b.Path("start.bin"), before);
@@ -61,7 +63,7 @@ const Failure kFailures[] = {
 
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
-class FailureStops : public ::testing::TestWithParam<Failure> {};
+class FailureStops : public e2e::Case, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailureStops, TheRunWithItsTextAndNoLaterSave) {
     const Failure& f = GetParam();
@@ -105,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailureStops, ::testing::ValuesIn(kFailures),
 namespace {
 
 // The watchdog itself: a dialog no case expects is recorded as such and closed, so the program still ends.
-TEST(Watchdog, ClosesAndRecordsAnUnexpectedDialog) {
+class Watchdog : public e2e::Case {};
+
+TEST_F(Watchdog, ClosesAndRecordsAnUnexpectedDialog) {
     Bench b;
     b.Rig(kLpt);
     b.Settings("EasyI2C-API");

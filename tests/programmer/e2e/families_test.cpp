@@ -61,7 +61,7 @@ const Family kFamilies[] = {
     {"MDA2062", "MDA2062 on lpt0", "dt006", "DT-006-API", "MDA2062", "", {{"memory", 128}}, 2},
 };
 
-class FamilyThroughProgram : public ::testing::TestWithParam<Family> {};
+class FamilyThroughProgram : public e2e::Case, public ::testing::WithParamInterface<Family> {};
 
 TEST_P(FamilyThroughProgram, WritesVerifiesReadsAndSaves) {
     const Family& f = GetParam();
@@ -98,7 +98,9 @@ namespace {
 
 // A one-time programmable part: the first write goes in and verifies; the chip, programmed, refuses a second
 // image (its cells can only lose bits) and the run says so.
-TEST(OneTimeProgrammable, Pic12C508WritesOnceThenRefuses) {
+class OneTimeProgrammable : public e2e::Case {};
+
+TEST_F(OneTimeProgrammable, Pic12C508WritesOnceThenRefuses) {
     const Family f{"PIC12C508", "", "", "", "PIC12C508", "", {{"program", 1024}}};
     const std::string first = FitTo(f, Image(1024, 11));
     std::string programmed;
@@ -142,7 +144,9 @@ namespace {
 
 // Fuses and lock bits go with the image: the program's bits count programmed as 1, the chip holds them as 0;
 // the lock comes last, after the memories were verified.
-TEST(AvrSecurity, FusesAndLockBitsReachTheChip) {
+class AvrSecurity : public e2e::Case {};
+
+TEST_F(AvrSecurity, FusesAndLockBitsReachTheChip) {
     Bench b;
     const std::string image = Image(135168, 13);
     Put(b.Path("img.bin"), image);
@@ -175,7 +179,9 @@ unsigned Crc16(const std::string& bytes) {
 // The 8-bit organisation of the 93C46 has the same name in the device menu as the 16-bit one, so SELECTDEVICE
 // finds only the latter; a device file names the type by number. The E2P file of the first run is given the
 // 8-bit type (family 13) and a fresh header check, and the second run writes through it.
-TEST(Microwire, Organisation8BitThroughADeviceFile) {
+class Microwire : public e2e::Case {};
+
+TEST_F(Microwire, Organisation8BitThroughADeviceFile) {
     const std::string image = Image(128, 14);
     std::string e2p;
     {

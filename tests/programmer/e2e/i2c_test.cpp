@@ -51,7 +51,8 @@ void ExpectLikeSrecCat(const Bench& b, const std::string& dump) {
         << Slurp(b.Path("cmp.txt"));
 }
 
-class I2cThroughAdapter : public ::testing::TestWithParam<std::tuple<Kind, Part>> {};
+class I2cThroughAdapter : public e2e::Case,
+                          public ::testing::WithParamInterface<std::tuple<Kind, Part>> {};
 
 TEST_P(I2cThroughAdapter, WritesVerifiesReadsAndSavesInEveryFormat) {
     const auto [kind, part] = GetParam();
@@ -87,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(KindsAndParts, I2cThroughAdapter, ::testing::Combine(::
 
 // A chip that already holds data: read, saved in every format, and the E2P and CSM files written back onto a
 // fresh chip by a second run.
-TEST(I2cReadPath, SavedFilesWriteAFreshChipAlike) {
+class I2cReadPath : public e2e::Case {};
+
+TEST_F(I2cReadPath, SavedFilesWriteAFreshChipAlike) {
     const std::string image = Image(2048, 9);
     std::string e2p, csm;
     {

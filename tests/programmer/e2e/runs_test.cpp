@@ -29,7 +29,9 @@ std::string Setting(const Bench& b, const std::string& key) {
     return ini.substr(v, ini.find('\n', v) - v);
 }
 
-TEST(SerialNumbers, CountOnAcrossThreeRuns) {
+class SerialNumbers : public e2e::Case {};
+
+TEST_F(SerialNumbers, CountOnAcrossThreeRuns) {
     Bench b;
     const std::string image = Image(2048, 21);
     Put(b.Path("img.bin"), image);
@@ -54,7 +56,7 @@ TEST(SerialNumbers, CountOnAcrossThreeRuns) {
 
 // Little-endian, three bytes: the last number there is goes in; the next run has none left to count to, so
 // it stops before writing, and the settings keep the last number.
-TEST(SerialNumbers, LastNumberThenRefused) {
+TEST_F(SerialNumbers, LastNumberThenRefused) {
     Bench b;
     const std::string image = Image(2048, 22);
     Put(b.Path("img.bin"), image);
@@ -85,7 +87,9 @@ TEST(SerialNumbers, LastNumberThenRefused) {
 
 // A DT-006 whose drivers invert clock and data out: the polarity settings that cancel the inverters program the
 // chip; the plain settings find no chip, stop the run and leave the chip blank.
-TEST(Polarity, InvertingCableWithMatchingAndPlainSettings) {
+class Polarity : public e2e::Case {};
+
+TEST_F(Polarity, InvertingCableWithMatchingAndPlainSettings) {
     const std::string image = Image(1024, 23);
     for (bool matching : {true, false}) {
         SCOPED_TRACE(matching ? "matching" : "mismatched");
@@ -118,7 +122,9 @@ TEST(Polarity, InvertingCableWithMatchingAndPlainSettings) {
     }
 }
 
-TEST(Offsets, SecondLoadLandsAtItsOffset) {
+class Offsets : public e2e::Case {};
+
+TEST_F(Offsets, SecondLoadLandsAtItsOffset) {
     Bench b;
     Put(b.Path("a.bin"), Image(256, 24));
     Put(b.Path("b.bin"), Image(256, 25));
@@ -133,7 +139,9 @@ TEST(Offsets, SecondLoadLandsAtItsOffset) {
 
 // The started program inherits the simulation library but not the machine: its open of the port node is
 // refused, it still runs (its marker appears), and the owner's report lists the refusal.
-TEST(Call, StartedProgramCannotReachThePort) {
+class Call : public e2e::Case {};
+
+TEST_F(Call, StartedProgramCannotReachThePort) {
     Bench b;
     b.Rig(k24C16);
     b.Settings("EasyI2C-API");
@@ -159,7 +167,9 @@ TEST(Call, StartedProgramCannotReachThePort) {
 namespace {
 
 // DELAY waits on the engine's clock, which the simulation runs: a long pause costs virtual time only.
-TEST(Delay, WaitsInVirtualTime) {
+class Delay : public e2e::Case {};
+
+TEST_F(Delay, WaitsInVirtualTime) {
     Bench b;
     b.Rig(k24C16);
     b.Settings("EasyI2C-API");
