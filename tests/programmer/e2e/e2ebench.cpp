@@ -168,7 +168,9 @@ std::string Bench::State(pid_t pid) {
 
 void Bench::Handle(const std::string& state, std::map<std::string, Click>& clicks, double now) {
     for (const DumpDialog& d : MappedDialogs(state)) {
-        auto it = clicks.find(d.xid);
+        // A window the kit shows again with a new text is a new dialog.
+        const std::string key = d.xid + "\n" + d.text;
+        auto it = clicks.find(key);
         if (it == clicks.end()) {
             SeenDialog seen{d.title, d.text, false};
             Click c;
@@ -180,7 +182,7 @@ void Bench::Handle(const std::string& state, std::map<std::string, Click>& click
                 }
             }
             dialogs.push_back(seen);
-            it = clicks.emplace(d.xid, c).first;
+            it = clicks.emplace(key, c).first;
         } else if (now - it->second.at < 2.0) {
             continue;  // the last click is still on its way
         }
@@ -200,7 +202,7 @@ void Bench::Handle(const std::string& state, std::map<std::string, Click>& click
     }
 }
 
-int Bench::Run(const std::string& file) {
+int Bench::Run() {
     const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
     const std::string lib = std::string(LAB_BUILD_DIR) + "/lib/libportsim.so";
     dialogs.clear();
@@ -217,7 +219,6 @@ int Bench::Run(const std::string& file) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         if (!freopen(Path("stderr.txt").c_str(), "w", stderr)) _exit(126);
         std::vector<std::string> args = {prog, "-s", Path("s.e2s")};
-        if (!file.empty()) args.push_back(file);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

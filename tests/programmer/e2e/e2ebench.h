@@ -51,9 +51,9 @@ public:
     // A dialog whose text holds `text` is answered with the button whose label holds `button`.
     void Expect(const std::string& text, const std::string& button);
 
-    // Starts the program with the script (and `file`, when given), watches it to its end and gives its exit
-    // status (-1: it had to be killed). `dialogs` then holds what this run showed.
-    int Run(const std::string& file = "");
+    // Starts the program with the script, watches it to its end and gives its exit status (-1: it had to be
+    // killed). `dialogs` then holds what this run showed.
+    int Run();
 
     std::map<std::string, std::string> Report() const;
     // What every run must show: the hooks taken, virtual time, no violations, nothing left open, nothing
