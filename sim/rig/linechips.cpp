@@ -68,6 +68,13 @@ const std::vector<Row>& Rows() {
         LineChip& l = Start(c, std::make_unique<AvrSerialChip>(*p), m);
         Memory(l, "flash", m->flash);
         Memory(l, "eeprom", m->eeprom);
+        // Fuse bytes (low, high, extended) and the lock byte, as the chip holds them (0 = programmed).
+        l.order.push_back("fuse");
+        l.read["fuse"] = [m] { return Bytes(m->fuse.begin(), m->fuse.end()); };
+        l.write["fuse"] = [m](const Bytes& b) { std::copy_n(b.begin(), std::min(b.size(), m->fuse.size()), m->fuse.begin()); };
+        l.order.push_back("lock");
+        l.read["lock"] = [m] { return Bytes{m->lock}; };
+        l.write["lock"] = [m](const Bytes& b) { if (!b.empty()) m->lock = b[0]; };
         l.violations = [m] { return m->counters.Violations(); };
         return c;
       },

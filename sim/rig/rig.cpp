@@ -1,5 +1,8 @@
 #include "rig.h"
 
+#include "at17prom.h"
+#include "minimal2401.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -88,10 +91,35 @@ I2cDevice& Rig::Attach(const std::string& port, std::unique_ptr<I2cDevice> chip)
   return *devices.back();
 }
 
+namespace {
+// I2C parts outside the 24Cxx table: the 24C01 without a device address (the programmer's "2401-B"), and the
+// AT17 configuration EEPROMs in their programming mode (programming address 0xA6).
+struct OtherI2cPart {
+  const char* part;
+  int size;  // 0: the minimal-addressing 24C01
+};
+const OtherI2cPart kOtherI2cParts[] = {{"X24C01", 0},         {"AT17LV65", 8192},   {"AT17LV128", 16384},
+                                       {"AT17LV256", 32768},  {"AT17LV512", 65536}, {"AT17LV010", 131072}};
+
+const OtherI2cPart* FindOtherI2c(const std::string& part) {
+  for (const OtherI2cPart& p : kOtherI2cParts)
+    if (part == p.part) return &p;
+  return nullptr;
+}
+
+bool IsI2cPart(const std::string& part) { return FindEeprom24(part) || FindOtherI2c(part); }
+}  // namespace
+
 Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const std::string& port, int pins) {
-  const Eeprom24Spec* spec = FindEeprom24(part);
-  if (!spec) throw RigError("unknown part " + part);
-  auto chip = std::make_unique<Eeprom24>(*spec, pins);
+  std::unique_ptr<Eeprom24> chip;
+  if (const OtherI2cPart* other = FindOtherI2c(part)) {
+    if (other->size == 0) chip = std::make_unique<Minimal2401>();
+    else chip = std::make_unique<At17Prom>(other->size, 0xA6);
+  } else {
+    const Eeprom24Spec* spec = FindEeprom24(part);
+    if (!spec) throw RigError("unknown part " + part);
+    chip = std::make_unique<Eeprom24>(*spec, pins);
+  }
   Eeprom24& ref = *chip;
   Attach(port, std::move(chip));
   chips.push_back(Chip{name, part, port, &ref, nullptr, {}});
@@ -249,7 +277,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       else throw RigError("unexpected " + w[i]);
     }
     Chip* chip = nullptr;
-    if (FindEeprom24(w[2])) {
+    if (IsI2cPart(w[2])) {
       Eeprom24& e = AddChip(w[1], w[2], port, pins);
       e.stretchNs = static_cast<SimTime>(stretch);
       if (strict) e.UseStandardModeTiming();

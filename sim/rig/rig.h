@@ -42,8 +42,9 @@ class Rig {
   //   com <n> base <hex> [cable velto] [nopresence]
   //   chip <name> <part> on lpt<n>|com<n> [pins <n>] [fill <byte>] [load <file>] [load-<memory> <file>]
   //        [stretch-ns <ns>] [strict] [org 8|16] [oscal <word>] [security <bits>] [endurance <block>]
-  //     An I2C part (24C02, ...) joins the port's I2C wire; any other (ATmega128, 93C46, PIC16F84A, ...; see
-  //     linechips.cpp) takes the port's cable for itself. `load` fills the main memory, `load-eeprom` etc.
+  //     An I2C part (24C02, ...; X24C01, the 24C01 without device address; AT17LV65 .. AT17LV010) joins the
+  //     port's I2C wire; any other (ATmega128, 93C46, PIC16F84A, ...; see linechips.cpp) takes the port's
+  //     cable for itself. `load` fills the main memory, `load-eeprom` etc.
   //     the others; `fill` the main memory before. `security` (start block in the high nibble, number of
   //     blocks in the low one, as the programmer's lock bits) and `endurance` preset the 24C65's registers.
   //   fault lpt<n> sda-stuck-low|scl-stuck-low|refuse-claim     fault ioperm refuse
