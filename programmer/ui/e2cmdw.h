@@ -147,6 +147,7 @@ private:
     bool ProgressShown() const;
     void ChipIdFromType();
     long DeviceType(bool sizeFallback) const;
+    int DeviceChanged();
     int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
     int DeviceLoop(const char* title, const char* fallback, int (e2AppWinInfo::*op)(int, int, int), int type,
                    int flag3, bool readMode);
