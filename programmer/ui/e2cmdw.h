@@ -152,6 +152,7 @@ private:
     int DeviceLoop(const char* title, const char* fallback, int (e2AppWinInfo::*op)(int, int, int), int type,
                    int flag3, bool readMode);
     bool SaveBeforeLoss(const char* question);
+    int OpenRecentFile(bool previous);
     int Rows() const;
 
     vMenuPane* menuPane = nullptr;

@@ -158,11 +158,12 @@ int e2CmdWindow::SaveFile(int askName) {
     return 0;
 }
 
-int e2CmdWindow::CmdLastFile1() {
+// Opens one of the two remembered files with the load type it was saved under.
+int e2CmdWindow::OpenRecentFile(bool previous) {
     if (!winInfo) return 0;
     if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
     int type = 7;
-    const std::string path = App()->GetLastFile(type);
+    const std::string path = previous ? App()->GetPrevFile(type) : App()->GetLastFile(type);
     if (path.empty()) return 0;
     winInfo->SetLoadType(type);
     winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
@@ -172,19 +173,9 @@ int e2CmdWindow::CmdLastFile1() {
     return r;
 }
 
-int e2CmdWindow::CmdLastFile2() {
-    if (!winInfo) return 0;
-    if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
-    int type = 7;
-    const std::string path = App()->GetPrevFile(type);
-    if (path.empty()) return 0;
-    winInfo->SetLoadType(type);
-    winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
-    const int r = OpenFile(path.c_str());
-    UpdateMenuType(0);
-    UpdateStatusBar();
-    return r;
-}
+int e2CmdWindow::CmdLastFile1() { return OpenRecentFile(false); }
+
+int e2CmdWindow::CmdLastFile2() { return OpenRecentFile(true); }
 
 int e2CmdWindow::CmdReload() {
     int lastType = 7, prevType = 7;
