@@ -149,8 +149,12 @@ private:
     long DeviceType(bool sizeFallback) const;
     int DeviceChanged();
     int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
-    int DeviceLoop(const char* title, const char* fallback, int (e2AppWinInfo::*op)(int, int, int), int type,
-                   int flag3, bool readMode);
+    // One device operation under the progress box, run again for as long as the error dialog asks; `done`
+    // names the results that need no error handling, `after` sees every result first.
+    enum class Pump { NotAtAll, BeforeReport, EvenUnreported };
+    int AttemptLoop(const char* title, const char* fallback, bool (*done)(int), Pump pump,
+                    const std::function<int()>& op, const std::function<void(int)>& after);
+    bool RetryAfter(int answer);
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
     int Rows() const;
