@@ -155,6 +155,7 @@ private:
     int AttemptLoop(const char* title, const char* fallback, bool (*done)(int), Pump pump,
                     const std::function<int()>& op, const std::function<void(int)>& after);
     bool RetryAfter(int answer);
+    int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
     int Rows() const;

@@ -57,6 +57,16 @@ int e2CmdWindow::AttemptLoop(const char* title, const char* fallback, bool (*don
     }
 }
 
+// A verification that found a difference (0) has its own notice and code; an error goes to OnError.
+int e2CmdWindow::ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback) {
+    if (r == 0) {
+        if (verbose >= 1) ShowNotice(mismatch);
+        return mismatchCode;
+    }
+    if (verbose >= 1) OnError(r, fallback);
+    return r;
+}
+
 int e2CmdWindow::OnError(int err, const char* msg) {
     const ResultMessage m = ResultText(err, msg, AtmelType, SigBytes);
     if (err == -23 || err == -24) {
@@ -150,12 +160,7 @@ int e2CmdWindow::CmdWrite(int type, bool verify) {
         if (verbose == 2) ShowNotice("Schreiben erfolgreich");
         return 0;
     }
-    if (r == 0) {
-        if (verbose >= 1) ShowNotice("Schreiben fehlgeschlagen");
-        return -44;
-    }
-    if (verbose >= 1) OnError(r, "Schreiben fehlgeschlagen");
-    return r;
+    return ReportFailure(r, "Schreiben fehlgeschlagen", -44, "Schreiben fehlgeschlagen");
 }
 
 int e2CmdWindow::CmdVerify(int type) {
@@ -172,12 +177,8 @@ int e2CmdWindow::CmdVerify(int type) {
         if (verbose == 2) ShowNotice("Vergleichen erfolgreich");
         return 0;
     }
-    if (r == 0) {
-        if (verbose >= 1) ShowNotice("Vergleichen fehlgeschlagen");
-        return -45;
-    }
-    if (verbose >= 1) OnError(r, "Kein vergleichen möglich, falsches oder fehlendes Device");
-    return r;
+    return ReportFailure(r, "Vergleichen fehlgeschlagen", -45,
+                         "Kein vergleichen möglich, falsches oder fehlendes Device");
 }
 
 int e2CmdWindow::CmdErase(int type) {
