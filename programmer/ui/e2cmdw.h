@@ -159,6 +159,7 @@ private:
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
     int Rows() const;
+    void ScrollTo(int line);
 
     vMenuPane* menuPane = nullptr;
     e2TextCanvasPane* textPane = nullptr;

@@ -62,53 +62,24 @@ namespace {
 long WholeLines(const e2AppWinInfo* doc) { return doc ? doc->GetSize() / hexgeom::kPerLine : 0; }
 }  // namespace
 
-void e2CmdWindow::NextLine() {
-    const int f = hexgeom::NextLine(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
+// Redraws only when the first line moved.
+void e2CmdWindow::ScrollTo(int line) {
+    if (line == firstLine) return;
+    firstLine = line;
+    Draw();
 }
 
-void e2CmdWindow::PrevLine() {
-    const int f = hexgeom::PrevLine(firstLine);
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::NextLine() { ScrollTo(hexgeom::NextLine(firstLine, WholeLines(winInfo), Rows())); }
 
-void e2CmdWindow::NextPage() {
-    const int f = hexgeom::NextPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::PrevLine() { ScrollTo(hexgeom::PrevLine(firstLine)); }
 
-void e2CmdWindow::PrevPage() {
-    const int f = hexgeom::PrevPage(firstLine, Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::NextPage() { ScrollTo(hexgeom::NextPage(firstLine, WholeLines(winInfo), Rows())); }
 
-void e2CmdWindow::FirstPage() {
-    const int f = hexgeom::FirstPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::PrevPage() { ScrollTo(hexgeom::PrevPage(firstLine, Rows())); }
 
-void e2CmdWindow::LastPage() {
-    const int f = hexgeom::LastPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::FirstPage() { ScrollTo(hexgeom::FirstPage(firstLine, WholeLines(winInfo), Rows())); }
+
+void e2CmdWindow::LastPage() { ScrollTo(hexgeom::LastPage(firstLine, WholeLines(winInfo), Rows())); }
 
 void e2CmdWindow::ScrollV(int percent) {
     firstLine = hexgeom::ScrollV(percent, WholeLines(winInfo), Rows());
