@@ -62,6 +62,12 @@ int SetCBelow(int, int, CommandObject*) { return 0; }
 
 long ParseNumber(const char* text) { return text ? std::strtol(text, nullptr, 0) : 0; }
 
+std::string ReadField(const vDialog& d, int id, int size) {
+    std::string buf(static_cast<size_t>(size) + 1, '\0');
+    d.GetTextIn(id, &buf[0], size + 1);
+    return buf.c_str();
+}
+
 // ---------------------------------------------------------------- retry
 
 namespace {
@@ -167,11 +173,6 @@ CommandObject FillList[] = {
     {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, M_Cancel, 1001, 0, nullptr},
     END_LIST,
 };
-std::string ReadField(const vDialog& d, int id, int size) {
-    std::string buf(static_cast<size_t>(size) + 1, '\0');
-    d.GetTextIn(id, &buf[0], size + 1);
-    return buf.c_str();
-}
 }  // namespace
 
 FillDialog::FillDialog(vBaseWindow* parent, long s, long e, int v, const char* title)

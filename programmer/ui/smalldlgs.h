@@ -20,6 +20,9 @@ int SetCBelow(int id, int below, CommandObject* list);
 // Automatic base as strtol(…, 0): 0x hexadecimal, leading 0 octal, else decimal; no digits give 0.
 long ParseNumber(const char* text);
 
+// The text of a text-in field, at most `size` characters of it.
+std::string ReadField(const vDialog& d, int id, int size);
+
 class retryModalDialog : public vModalDialog {
 public:
     retryModalDialog(vBaseWindow* parent, const char* message, const char* title);
