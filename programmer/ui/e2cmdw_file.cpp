@@ -1,8 +1,6 @@
 // File commands: open into the whole buffer or one part, save, the recent-file items, reload and the note.
 // Names are kept whole; a load that fails puts the document back as it was, and the recent-file list hears
 // of a file only once it has loaded or been saved.
-#include <cstdio>
-
 #include "e2app.h"
 #include "e2cmdw.h"
 #include "e2menus.h"
@@ -15,14 +13,6 @@ namespace {
 
 // One filter index for the open and save dialogs of all windows.
 int filterIndex = 0;
-
-bool FileExist(const std::string& path) {
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 }  // namespace
 
