@@ -14,18 +14,9 @@
 #include <thread>
 
 #include "kalmistoproc.h"
+#include "test_shell.h"
 
 namespace {
-
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 using kproc::ReadFile;
 
@@ -80,7 +71,7 @@ protected:
 
     // Waits for the notice, checks its text and presses its OK button like a person at the screen.
     void AnswerNotice(const std::string& text) {
-        ASSERT_FALSE(Output("xdotool search --sync --name '^Notice$' | head -1").empty());
+        ASSERT_FALSE(CommandOutput("xdotool search --sync --name '^Notice$' | head -1").empty());
         std::string state;
         size_t at = std::string::npos;
         for (int i = 0; i < 100 && at == std::string::npos; ++i) {
