@@ -148,6 +148,7 @@ private:
     void ChipIdFromType();
     long DeviceType(bool sizeFallback) const;
     int DeviceChanged();
+    int SelectComboType(long type);
     int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
     // One device operation under the progress box, run again for as long as the error dialog asks; `done`
     // names the results that need no error handling, `after` sees every result first.

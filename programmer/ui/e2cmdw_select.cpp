@@ -88,21 +88,17 @@ int e2CmdWindow::CmdSelectDevice(long type) {
     return DeviceChanged();
 }
 
-int e2CmdWindow::CmdSetDeviceType(int familyIndex) {
-    const long type = CbxIdToType(familyIndex, 0);
+// A type from the combo boxes (negative: no such row).
+int e2CmdWindow::SelectComboType(long type) {
     if (type < 0 || !winInfo) return -1;
     winInfo->SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
     UpdateMenuType(0);
     return DeviceChanged();
 }
 
-int e2CmdWindow::CmdSetDeviceSubType(int typeIndex) {
-    const long type = CbxIdToType(GetValue(341), typeIndex);
-    if (type < 0 || !winInfo) return -1;
-    winInfo->SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
-    UpdateMenuType(0);
-    return DeviceChanged();
-}
+int e2CmdWindow::CmdSetDeviceType(int familyIndex) { return SelectComboType(CbxIdToType(familyIndex, 0)); }
+
+int e2CmdWindow::CmdSetDeviceSubType(int typeIndex) { return SelectComboType(CbxIdToType(GetValue(341), typeIndex)); }
 
 int e2CmdWindow::TypeToMenuId(long type) {
     for (const IndexMenuType* row = index_menu_type; row->menuId; ++row)
