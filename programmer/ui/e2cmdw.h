@@ -159,6 +159,7 @@ private:
     int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
+    int SaveWith(int type, long reloc, const char* name, int askName);
     int Rows() const;
     void ScrollTo(int line);
 

@@ -86,7 +86,7 @@ int e2CmdWindow::OpenFile(const char* name) {
     return r;
 }
 
-int e2CmdWindow::CmdSave(int type, const char* name, long reloc) {
+int e2CmdWindow::SaveWith(int type, long reloc, const char* name, int askName) {
     if (!winInfo || !winInfo->IsBufValid()) {
         if (verbose != 0) ShowNotice("Nichts zu speichern");
         return -43;
@@ -94,18 +94,12 @@ int e2CmdWindow::CmdSave(int type, const char* name, long reloc) {
     winInfo->SetSaveRelocation(reloc);
     winInfo->SetSaveType(type);
     if (name && *name) winInfo->SetFileNameOnly(name);
-    return SaveFile(0);
+    return SaveFile(askName);
 }
 
-int e2CmdWindow::CmdSaveAs(int type, long reloc) {
-    if (!winInfo || !winInfo->IsBufValid()) {
-        if (verbose != 0) ShowNotice("Nichts zu speichern");
-        return -43;
-    }
-    winInfo->SetSaveRelocation(reloc);
-    winInfo->SetSaveType(type);
-    return SaveFile(1);
-}
+int e2CmdWindow::CmdSave(int type, const char* name, long reloc) { return SaveWith(type, reloc, name, 0); }
+
+int e2CmdWindow::CmdSaveAs(int type, long reloc) { return SaveWith(type, reloc, nullptr, 1); }
 
 int e2CmdWindow::SaveFile(int askName) {
     const char* current = winInfo->GetFileName();
