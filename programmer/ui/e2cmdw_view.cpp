@@ -109,15 +109,18 @@ void e2CmdWindow::CharEdit(int row, int col) {
         winInfo->SetBufChanged(true);
         UpdateStatusBar();
     };
-    if (row == -1 && col == -1) {
-        long index = editCursor;
-        if (index >= size) index = editCursor = 0;
+    const auto editByte = [this, buf, &changed](long index) {
         ByteEditDialog dlg(this, buf[index], "Editiere Puffer");
         int value = buf[index];
         if (dlg.EditAction("Geben Sie den neuen Wert ein", value)) {
             buf[index] = static_cast<unsigned char>(value & 0xFF);
             changed();
         }
+    };
+    if (row == -1 && col == -1) {
+        long index = editCursor;
+        if (index >= size) index = editCursor = 0;
+        editByte(index);
         if (++editCursor >= size) editCursor = 0;
         Draw();
         return;
@@ -126,12 +129,7 @@ void e2CmdWindow::CharEdit(int row, int col) {
     if (index < 0 || index >= size) return;
     editCursor = static_cast<int>(index + 1);
     if (col <= 62) {
-        ByteEditDialog dlg(this, buf[index], "Editiere Puffer");
-        int value = buf[index];
-        if (dlg.EditAction("Geben Sie den neuen Wert ein", value)) {
-            buf[index] = static_cast<unsigned char>(value & 0xFF);
-            changed();
-        }
+        editByte(index);
     } else {
         std::string run;
         for (long i = index; i < size && run.size() < 255 && buf[i] >= 0x20 && buf[i] <= 0x7E; ++i)
