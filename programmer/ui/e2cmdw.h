@@ -147,11 +147,21 @@ private:
     bool ProgressShown() const;
     void ChipIdFromType();
     long DeviceType(bool sizeFallback) const;
+    int DeviceChanged();
+    int SelectComboType(long type);
     int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
-    int DeviceLoop(const char* title, const char* fallback, int (e2AppWinInfo::*op)(int, int, int), int type,
-                   int flag3, bool readMode);
+    // One device operation under the progress box, run again for as long as the error dialog asks; `done`
+    // names the results that need no error handling, `after` sees every result first.
+    enum class Pump { NotAtAll, BeforeReport, EvenUnreported };
+    int AttemptLoop(const char* title, const char* fallback, bool (*done)(int), Pump pump,
+                    const std::function<int()>& op, const std::function<void(int)>& after);
+    bool RetryAfter(int answer);
+    int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
+    int OpenRecentFile(bool previous);
+    int SaveWith(int type, long reloc, const char* name, int askName);
     int Rows() const;
+    void ScrollTo(int line);
 
     vMenuPane* menuPane = nullptr;
     e2TextCanvasPane* textPane = nullptr;

@@ -16,41 +16,56 @@ namespace {
 // must count as one for the program sequence and scripts, so the command reports it as a missing device.
 constexpr int kNoAnswer = -13;
 
-// Runs one device operation in the retry loop. `after` sees every result before the error handling.
-int AttemptLoop(e2CmdWindow& w, e2App& app, const char* title, const char* fallback, bool pumpBeforeError,
-                const std::function<void(const char*)>& show, const std::function<void()>& close,
-                const std::function<bool()>& shown, const std::function<int()>& call,
-                const std::function<void(int)>& after) {
+bool Transferred(int r) { return r > 0; }
+
+}  // namespace
+
+bool e2CmdWindow::RetryAfter(int answer) {
+    e2App& app = *App();
+    if (answer == 1) {
+        app.ClearIgnoreFlag();
+        return true;
+    }
+    if (answer == 2) {
+        app.SetIgnoreFlag();
+        return true;
+    }
+    app.ClearIgnoreFlag();
+    return false;
+}
+
+int e2CmdWindow::AttemptLoop(const char* title, const char* fallback, bool (*done)(int), Pump pump,
+                             const std::function<int()>& op, const std::function<void(int)>& after) {
+    e2App& app = *App();
     app.ClearIgnoreFlag();
     for (;;) {
-        if (!shown()) show(title);
-        const int r = call();
-        close();
+        if (!ProgressShown()) ShowProgress(title);
+        const int r = op();
+        CloseProgress();
         if (after) after(r);
-        if (r > 0) {
+        if (done(r)) {
             app.ClearIgnoreFlag();
             return r;
         }
-        if (w.GetVerbose() == 0) {
+        if (pump == Pump::EvenUnreported) app.CheckEvents();
+        if (verbose == 0) {
             app.ClearIgnoreFlag();
             return r;
         }
-        if (pumpBeforeError) app.CheckEvents();
-        const int answer = w.OnError(r, fallback);
-        if (answer == 1) {
-            app.ClearIgnoreFlag();
-            continue;
-        }
-        if (answer == 2) {
-            app.SetIgnoreFlag();
-            continue;
-        }
-        app.ClearIgnoreFlag();
-        return r;
+        if (pump == Pump::BeforeReport) app.CheckEvents();
+        if (!RetryAfter(OnError(r, fallback))) return r;
     }
 }
 
-}  // namespace
+// A verification that found a difference (0) has its own notice and code; an error goes to OnError.
+int e2CmdWindow::ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback) {
+    if (r == 0) {
+        if (verbose >= 1) ShowNotice(mismatch);
+        return mismatchCode;
+    }
+    if (verbose >= 1) OnError(r, fallback);
+    return r;
+}
 
 int e2CmdWindow::OnError(int err, const char* msg) {
     const ResultMessage m = ResultText(err, msg, AtmelType, SigBytes);
@@ -76,10 +91,8 @@ int e2CmdWindow::CmdRead(int type) {
         if (s != 0) return s;
         if (winInfo->IsBufChanged()) return 0;
     }
-    e2App& app = *App();
     int r = AttemptLoop(
-        *this, app, "Lesen...", nullptr, false, [this](const char* t) { ShowProgress(t); },
-        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
+        "Lesen...", nullptr, Transferred, Pump::NotAtAll,
         [this, type] {
             winInfo->SetFileName(nullptr);
             SetTitle();
@@ -113,9 +126,7 @@ int e2CmdWindow::CmdWrite(int type, bool verify) {
     e2App& app = *App();
     const int writeType = verify ? (type & ~4) : type;
     int r = AttemptLoop(
-        *this, app, "Schreiben...", "Schreiben fehlgeschlagen", true,
-        [this](const char* t) { ShowProgress(t); },
-        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
+        "Schreiben...", "Schreiben fehlgeschlagen", Transferred, Pump::BeforeReport,
         [this, &app, writeType, verify] {
             const int w = winInfo->Write(writeType, 1, verify ? 1 : 0);
             // A write that was to keep the bus awake for its verification and failed must not leave the
@@ -149,12 +160,7 @@ int e2CmdWindow::CmdWrite(int type, bool verify) {
         if (verbose == 2) ShowNotice("Schreiben erfolgreich");
         return 0;
     }
-    if (r == 0) {
-        if (verbose >= 1) ShowNotice("Schreiben fehlgeschlagen");
-        return -44;
-    }
-    if (verbose >= 1) OnError(r, "Schreiben fehlgeschlagen");
-    return r;
+    return ReportFailure(r, "Schreiben fehlgeschlagen", -44, "Schreiben fehlgeschlagen");
 }
 
 int e2CmdWindow::CmdVerify(int type) {
@@ -171,21 +177,14 @@ int e2CmdWindow::CmdVerify(int type) {
         if (verbose == 2) ShowNotice("Vergleichen erfolgreich");
         return 0;
     }
-    if (r == 0) {
-        if (verbose >= 1) ShowNotice("Vergleichen fehlgeschlagen");
-        return -45;
-    }
-    if (verbose >= 1) OnError(r, "Kein vergleichen möglich, falsches oder fehlendes Device");
-    return r;
+    return ReportFailure(r, "Vergleichen fehlgeschlagen", -45,
+                         "Kein vergleichen möglich, falsches oder fehlendes Device");
 }
 
 int e2CmdWindow::CmdErase(int type) {
     if (!winInfo) return -2;
-    e2App& app = *App();
-    const int r = AttemptLoop(
-        *this, app, "Löschen...", nullptr, false, [this](const char* t) { ShowProgress(t); },
-        [this] { CloseProgress(); }, [this] { return ProgressShown(); },
-        [this, type] { return winInfo->Erase(type, 1, 0); }, nullptr);
+    const int r = AttemptLoop("Löschen...", nullptr, Transferred, Pump::NotAtAll,
+                              [this, type] { return winInfo->Erase(type, 1, 0); }, nullptr);
     lastDeviceResult = r;
     if (r <= 0) return r == 0 ? kNoAnswer : r;
     if (verbose == 2) ShowNotice("Löschen erfolgreich");
@@ -212,16 +211,7 @@ int e2CmdWindow::CmdReadCalibration(int index) {
         int r = winInfo->ReadOscCalibration(index);
         if (r >= 0 && (size < 1 || size > 4 || address < 0 || address + size > winInfo->GetBufSize())) r = -2;
         if (r < 0) {
-            const int answer = verbose == 0 ? 0 : OnError(r, nullptr);
-            if (answer == 1) {
-                app.ClearIgnoreFlag();
-                continue;
-            }
-            if (answer == 2) {
-                app.SetIgnoreFlag();
-                continue;
-            }
-            app.ClearIgnoreFlag();
+            if (RetryAfter(verbose == 0 ? 0 : OnError(r, nullptr))) continue;
             return r;
         }
         app.ClearIgnoreFlag();

@@ -1,8 +1,6 @@
 // File commands: open into the whole buffer or one part, save, the recent-file items, reload and the note.
 // Names are kept whole; a load that fails puts the document back as it was, and the recent-file list hears
 // of a file only once it has loaded or been saved.
-#include <cstdio>
-
 #include "e2app.h"
 #include "e2cmdw.h"
 #include "e2menus.h"
@@ -15,14 +13,6 @@ namespace {
 
 // One filter index for the open and save dialogs of all windows.
 int filterIndex = 0;
-
-bool FileExist(const std::string& path) {
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 }  // namespace
 
@@ -96,7 +86,7 @@ int e2CmdWindow::OpenFile(const char* name) {
     return r;
 }
 
-int e2CmdWindow::CmdSave(int type, const char* name, long reloc) {
+int e2CmdWindow::SaveWith(int type, long reloc, const char* name, int askName) {
     if (!winInfo || !winInfo->IsBufValid()) {
         if (verbose != 0) ShowNotice("Nichts zu speichern");
         return -43;
@@ -104,18 +94,12 @@ int e2CmdWindow::CmdSave(int type, const char* name, long reloc) {
     winInfo->SetSaveRelocation(reloc);
     winInfo->SetSaveType(type);
     if (name && *name) winInfo->SetFileNameOnly(name);
-    return SaveFile(0);
+    return SaveFile(askName);
 }
 
-int e2CmdWindow::CmdSaveAs(int type, long reloc) {
-    if (!winInfo || !winInfo->IsBufValid()) {
-        if (verbose != 0) ShowNotice("Nichts zu speichern");
-        return -43;
-    }
-    winInfo->SetSaveRelocation(reloc);
-    winInfo->SetSaveType(type);
-    return SaveFile(1);
-}
+int e2CmdWindow::CmdSave(int type, const char* name, long reloc) { return SaveWith(type, reloc, name, 0); }
+
+int e2CmdWindow::CmdSaveAs(int type, long reloc) { return SaveWith(type, reloc, nullptr, 1); }
 
 int e2CmdWindow::SaveFile(int askName) {
     const char* current = winInfo->GetFileName();
@@ -158,11 +142,12 @@ int e2CmdWindow::SaveFile(int askName) {
     return 0;
 }
 
-int e2CmdWindow::CmdLastFile1() {
+// Opens one of the two remembered files with the load type it was saved under.
+int e2CmdWindow::OpenRecentFile(bool previous) {
     if (!winInfo) return 0;
     if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
     int type = 7;
-    const std::string path = App()->GetLastFile(type);
+    const std::string path = previous ? App()->GetPrevFile(type) : App()->GetLastFile(type);
     if (path.empty()) return 0;
     winInfo->SetLoadType(type);
     winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
@@ -172,19 +157,9 @@ int e2CmdWindow::CmdLastFile1() {
     return r;
 }
 
-int e2CmdWindow::CmdLastFile2() {
-    if (!winInfo) return 0;
-    if (!SaveBeforeLoss("Buffer changed. Save it before to close?")) return 0;
-    int type = 7;
-    const std::string path = App()->GetPrevFile(type);
-    if (path.empty()) return 0;
-    winInfo->SetLoadType(type);
-    winInfo->SetClearBeforeLoad(App()->GetClearBufBeforeLoad());
-    const int r = OpenFile(path.c_str());
-    UpdateMenuType(0);
-    UpdateStatusBar();
-    return r;
-}
+int e2CmdWindow::CmdLastFile1() { return OpenRecentFile(false); }
+
+int e2CmdWindow::CmdLastFile2() { return OpenRecentFile(true); }
 
 int e2CmdWindow::CmdReload() {
     int lastType = 7, prevType = 7;

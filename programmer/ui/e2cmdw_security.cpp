@@ -17,6 +17,7 @@ constexpr int kNotOffered = -9;
 constexpr int kBadParam = -2;
 constexpr long kAT90S4433 = 0x3000D;
 constexpr long kAT90S2333 = 0x3000C;
+bool BitsDone(int r) { return r == 0 || r == kNotOffered; }
 }  // namespace
 
 long e2CmdWindow::DeviceType(bool sizeFallback) const {
@@ -26,30 +27,9 @@ long e2CmdWindow::DeviceType(bool sizeFallback) const {
     return BuildE2PType(pri, sub);
 }
 
+// Events are pumped before the error handling even when no error is shown.
 int e2CmdWindow::BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op) {
-    e2App& app = *App();
-    app.ClearIgnoreFlag();
-    for (;;) {
-        if (!ProgressShown()) ShowProgress(title);
-        const int r = op();
-        CloseProgress();
-        if (r == 0 || r == kNotOffered) {
-            app.ClearIgnoreFlag();
-            return r;
-        }
-        app.CheckEvents();
-        const int answer = verbose == 1 || verbose == 2 ? OnError(r, fallback) : 0;
-        if (answer == 1) {
-            app.ClearIgnoreFlag();
-            continue;
-        }
-        if (answer == 2) {
-            app.SetIgnoreFlag();
-            continue;
-        }
-        app.ClearIgnoreFlag();
-        return r;
-    }
+    return AttemptLoop(title, fallback, BitsDone, Pump::EvenUnreported, op, nullptr);
 }
 
 int e2CmdWindow::CmdWriteLock() {

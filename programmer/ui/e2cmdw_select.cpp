@@ -36,12 +36,7 @@ int e2CmdWindow::CbxMenuInit() {
 }
 
 void e2CmdWindow::UpdateMenuType(long type) {
-    if (type == 0 && winInfo) {
-        const int pri = winInfo->GetEEPPriType();
-        int sub = winInfo->GetEEPSubType();
-        if (sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
-        type = BuildE2PType(pri, sub);
-    }
+    if (type == 0 && winInfo) type = DeviceType(true);
     if (checkedMenuId > 0) SetValue(checkedMenuId, 0, Value);
     const IndexMenuType* found = nullptr;
     for (const IndexMenuType* row = index_menu_type; row->menuId; ++row)
@@ -73,58 +68,37 @@ void e2CmdWindow::UpdateMenuType(long type) {
     for (int id : kSplitButtons) SetValue(id, split ? 0 : 1, Hidden);
 }
 
+// Whichever way a device was chosen (menu, combo box, type code), the view starts again at the top and the
+// choice is remembered for the next start.
+int e2CmdWindow::DeviceChanged() {
+    ChipIdFromType();
+    firstLine = 0;
+    editCursor = 0;
+    Draw();
+    winInfo->RecalcCRC();
+    UpdateStatusBar();
+    App()->SetLastDevType(DeviceType(true));
+    return 0;
+}
+
 int e2CmdWindow::CmdSelectDevice(long type) {
     if (!winInfo) return -1;
     winInfo->SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
     UpdateMenuType(type);
-    ChipIdFromType();
-    firstLine = 0;
-    editCursor = 0;
-    Draw();
-    winInfo->RecalcCRC();
-    UpdateStatusBar();
-    const int pri = winInfo->GetEEPPriType();
-    int sub = winInfo->GetEEPSubType();
-    if (sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
-    App()->SetLastDevType(BuildE2PType(pri, sub));
-    return 0;
+    return DeviceChanged();
 }
 
-int e2CmdWindow::CmdSetDeviceType(int familyIndex) {
-    const long type = CbxIdToType(familyIndex, 0);
+// A type from the combo boxes (negative: no such row).
+int e2CmdWindow::SelectComboType(long type) {
     if (type < 0 || !winInfo) return -1;
     winInfo->SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
     UpdateMenuType(0);
-    ChipIdFromType();
-    firstLine = 0;
-    editCursor = 0;
-    Draw();
-    winInfo->RecalcCRC();
-    UpdateStatusBar();
-    const int pri = winInfo->GetEEPPriType();
-    int sub = winInfo->GetEEPSubType();
-    if (sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
-    App()->SetLastDevType(BuildE2PType(pri, sub));
-    return 0;
+    return DeviceChanged();
 }
 
-int e2CmdWindow::CmdSetDeviceSubType(int typeIndex) {
-    const long type = CbxIdToType(GetValue(341), typeIndex);
-    if (type < 0 || !winInfo) return -1;
-    winInfo->SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
-    UpdateMenuType(0);
-    ChipIdFromType();
-    firstLine = 0;
-    editCursor = 0;
-    Draw();
-    winInfo->RecalcCRC();
-    UpdateStatusBar();
-    const int pri = winInfo->GetEEPPriType();
-    int sub = winInfo->GetEEPSubType();
-    if (sub == 0) sub = GetE2PSubType(GetEEPTypeFromSize(pri, winInfo->GetNoOfBank()));
-    App()->SetLastDevType(BuildE2PType(pri, sub));
-    return 0;
-}
+int e2CmdWindow::CmdSetDeviceType(int familyIndex) { return SelectComboType(CbxIdToType(familyIndex, 0)); }
+
+int e2CmdWindow::CmdSetDeviceSubType(int typeIndex) { return SelectComboType(CbxIdToType(GetValue(341), typeIndex)); }
 
 int e2CmdWindow::TypeToMenuId(long type) {
     for (const IndexMenuType* row = index_menu_type; row->menuId; ++row)

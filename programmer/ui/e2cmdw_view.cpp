@@ -62,53 +62,24 @@ namespace {
 long WholeLines(const e2AppWinInfo* doc) { return doc ? doc->GetSize() / hexgeom::kPerLine : 0; }
 }  // namespace
 
-void e2CmdWindow::NextLine() {
-    const int f = hexgeom::NextLine(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
+// Redraws only when the first line moved.
+void e2CmdWindow::ScrollTo(int line) {
+    if (line == firstLine) return;
+    firstLine = line;
+    Draw();
 }
 
-void e2CmdWindow::PrevLine() {
-    const int f = hexgeom::PrevLine(firstLine);
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::NextLine() { ScrollTo(hexgeom::NextLine(firstLine, WholeLines(winInfo), Rows())); }
 
-void e2CmdWindow::NextPage() {
-    const int f = hexgeom::NextPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::PrevLine() { ScrollTo(hexgeom::PrevLine(firstLine)); }
 
-void e2CmdWindow::PrevPage() {
-    const int f = hexgeom::PrevPage(firstLine, Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::NextPage() { ScrollTo(hexgeom::NextPage(firstLine, WholeLines(winInfo), Rows())); }
 
-void e2CmdWindow::FirstPage() {
-    const int f = hexgeom::FirstPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::PrevPage() { ScrollTo(hexgeom::PrevPage(firstLine, Rows())); }
 
-void e2CmdWindow::LastPage() {
-    const int f = hexgeom::LastPage(firstLine, WholeLines(winInfo), Rows());
-    if (f != firstLine) {
-        firstLine = f;
-        Draw();
-    }
-}
+void e2CmdWindow::FirstPage() { ScrollTo(hexgeom::FirstPage(firstLine, WholeLines(winInfo), Rows())); }
+
+void e2CmdWindow::LastPage() { ScrollTo(hexgeom::LastPage(firstLine, WholeLines(winInfo), Rows())); }
 
 void e2CmdWindow::ScrollV(int percent) {
     firstLine = hexgeom::ScrollV(percent, WholeLines(winInfo), Rows());
@@ -138,15 +109,18 @@ void e2CmdWindow::CharEdit(int row, int col) {
         winInfo->SetBufChanged(true);
         UpdateStatusBar();
     };
-    if (row == -1 && col == -1) {
-        long index = editCursor;
-        if (index >= size) index = editCursor = 0;
+    const auto editByte = [this, buf, &changed](long index) {
         ByteEditDialog dlg(this, buf[index], "Editiere Puffer");
         int value = buf[index];
         if (dlg.EditAction("Geben Sie den neuen Wert ein", value)) {
             buf[index] = static_cast<unsigned char>(value & 0xFF);
             changed();
         }
+    };
+    if (row == -1 && col == -1) {
+        long index = editCursor;
+        if (index >= size) index = editCursor = 0;
+        editByte(index);
         if (++editCursor >= size) editCursor = 0;
         Draw();
         return;
@@ -155,12 +129,7 @@ void e2CmdWindow::CharEdit(int row, int col) {
     if (index < 0 || index >= size) return;
     editCursor = static_cast<int>(index + 1);
     if (col <= 62) {
-        ByteEditDialog dlg(this, buf[index], "Editiere Puffer");
-        int value = buf[index];
-        if (dlg.EditAction("Geben Sie den neuen Wert ein", value)) {
-            buf[index] = static_cast<unsigned char>(value & 0xFF);
-            changed();
-        }
+        editByte(index);
     } else {
         std::string run;
         for (long i = index; i < size && run.size() < 255 && buf[i] >= 0x20 && buf[i] <= 0x7E; ++i)

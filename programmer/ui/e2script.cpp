@@ -5,6 +5,7 @@
 #include "e2app.h"
 #include "e2cmdw.h"
 #include "eeptypes.h"
+#include "filenames.h"
 #include "scripthost.h"
 #include "scriptrun.h"
 #include "vkit/vdialog.h"
@@ -13,14 +14,6 @@
 #include "waitfunc.h"
 
 namespace {
-
-bool Readable(const std::string& path) {
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 class WindowScriptHost : public ScriptHost {
 public:
@@ -36,7 +29,7 @@ public:
         return yn.AskYN(question.c_str());
     }
     long TypeFromName(const std::string& name) override { return GetEEPTypeFromString(name.c_str()); }
-    bool FileExists(const std::string& path) override { return Readable(path); }
+    bool FileExists(const std::string& path) override { return FileExist(path); }
 
     int SelectDevice(long type) override { return w.CmdSelectDevice(type); }
     int Open(int type, const char* file, long offset, int clear) override { return w.CmdOpen(type, file, offset, clear); }
@@ -126,7 +119,7 @@ int e2CmdWindow::OpenScript(const char* given) {
     std::string name = given ? given : "";
     vFileSelect select(this);
     if (!given && !select.SelectFile("Script-Datei öffnen", name, filters, scriptFilterIndex)) return -26;
-    if (name.empty() || !Readable(name)) {
+    if (name.empty() || !FileExist(name)) {
         ShowNotice("Datei nicht gefunden");
         return -3;
     }

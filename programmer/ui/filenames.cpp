@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 #include "resulttext.h"
 
 const char* kFileFilters[] = {"*.e2p", "*.hex", "*.mot", "*.bin", "*.csm", "*.rom", "*.eep", "*", nullptr};
@@ -47,4 +49,12 @@ std::string SaveQuestion(const char* fileName) {
 
 std::string RunScriptLabel(const std::string& path) {
     return "&Ausführen " + (path.size() > 215 ? path.substr(path.size() - 215) : path);
+}
+
+bool FileExist(const std::string& path) {
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
 }

@@ -14,6 +14,8 @@ std::string RecentLabel(const std::string& path, int memType);
 // The name with the filter's extension appended unless it ends in it already (ignoring case).
 std::string WithExtension(const std::string& name, int filterIndex);
 bool IsE2PName(const std::string& name);
+// The file is there and can be opened for reading.
+bool FileExist(const std::string& path);
 // "Puffer "name" geändert. Speichern vor dem Beenden?"
 std::string SaveQuestion(const char* fileName);
 // The "&Ausführen " label of the run-last-script item.

@@ -1,12 +1,12 @@
 #include "serialdlgs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "e2awinfo.h"
 #include "resulttext.h"
 #include "scriptnum.h"
+#include "smalldlgs.h"
 
 namespace {
 
@@ -48,13 +48,10 @@ CommandObject OscCalibList[] = {
     END_LIST,
 };
 
-std::string Field(const vDialog& d, int id) {
-    char buf[11] = {};
-    d.GetTextIn(id, buf, sizeof buf);
-    return buf;
-}
+// The address, size and value fields take up to ten characters.
+std::string Field(const vDialog& d, int id) { return ReadField(d, id, 10); }
 
-long AutoBase(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
+long AutoBase(const std::string& text) { return ParseNumber(text.c_str()); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "e2app.h"
 #include "e2icons.h"
@@ -60,6 +61,12 @@ int SetCommandLabel(int id, const char* text, CommandObject* list) {
 int SetCBelow(int, int, CommandObject*) { return 0; }
 
 long ParseNumber(const char* text) { return text ? std::strtol(text, nullptr, 0) : 0; }
+
+std::string ReadField(const vDialog& d, int id, int size) {
+    std::string buf(static_cast<size_t>(size) + 1, '\0');
+    d.GetTextIn(id, &buf[0], size + 1);
+    return buf.c_str();
+}
 
 // ---------------------------------------------------------------- retry
 
@@ -166,11 +173,6 @@ CommandObject FillList[] = {
     {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, M_Cancel, 1001, 0, nullptr},
     END_LIST,
 };
-std::string ReadField(const vDialog& d, int id, int size) {
-    std::string buf(static_cast<size_t>(size) + 1, '\0');
-    d.GetTextIn(id, &buf[0], size + 1);
-    return buf.c_str();
-}
 }  // namespace
 
 FillDialog::FillDialog(vBaseWindow* parent, long s, long e, int v, const char* title)
@@ -301,30 +303,25 @@ CommandObject InfoList[] = {
 };
 }  // namespace
 
-e24xx_infoModalDialog::e24xx_infoModalDialog(vBaseWindow* parent, int rollOver, unsigned crc, long size,
-                                             const char* title)
-    : vModalDialog(parent, title) {
-    l1 = Format(64, " Größe:           %ld Byte", size);
-    l2 = Format(64, " Bank Roll-over:  %d", rollOver);
-    l3 = Format(64, " CRC:             %04Xh", crc & 0xFFFF);
+InfoLinesDialog::InfoLinesDialog(vBaseWindow* parent, std::string first, std::string second, std::string third,
+                                 const char* title)
+    : vModalDialog(parent, title), l1(std::move(first)), l2(std::move(second)), l3(std::move(third)) {
     AddCommands(InfoList);
     SetString(370, l1.c_str());
     SetString(371, l2.c_str());
     SetString(372, l3.c_str());
 }
 
-int e24xx_infoModalDialog::infoAction(const char* message) { return ShowModalDialog(message) == M_OK; }
+int InfoLinesDialog::infoAction(const char* message) { return ShowModalDialog(message) == M_OK; }
+
+e24xx_infoModalDialog::e24xx_infoModalDialog(vBaseWindow* parent, int rollOver, unsigned crc, long size,
+                                             const char* title)
+    : InfoLinesDialog(parent, Format(64, " Größe:           %ld Byte", size),
+                      Format(64, " Bank Roll-over:  %d", rollOver),
+                      Format(64, " CRC:             %04Xh", crc & 0xFFFF), title) {}
 
 other_infoModalDialog::other_infoModalDialog(vBaseWindow* parent, long progSize, long dataSize, unsigned crc,
                                              const char* title)
-    : vModalDialog(parent, title) {
-    l1 = Format(64, " Programmspeicher: %ld Byte", progSize);
-    l2 = Format(64, " Datenspeicher:    %ld Byte", dataSize);
-    l3 = Format(64, " CRC:              %04Xh", crc & 0xFFFF);
-    AddCommands(InfoList);
-    SetString(370, l1.c_str());
-    SetString(371, l2.c_str());
-    SetString(372, l3.c_str());
-}
-
-int other_infoModalDialog::infoAction(const char* message) { return ShowModalDialog(message) == M_OK; }
+    : InfoLinesDialog(parent, Format(64, " Programmspeicher: %ld Byte", progSize),
+                      Format(64, " Datenspeicher:    %ld Byte", dataSize),
+                      Format(64, " CRC:              %04Xh", crc & 0xFFFF), title) {}

@@ -20,6 +20,9 @@ int SetCBelow(int id, int below, CommandObject* list);
 // Automatic base as strtol(…, 0): 0x hexadecimal, leading 0 octal, else decimal; no digits give 0.
 long ParseNumber(const char* text);
 
+// The text of a text-in field, at most `size` characters of it.
+std::string ReadField(const vDialog& d, int id, int size);
+
 class retryModalDialog : public vModalDialog {
 public:
     retryModalDialog(vBaseWindow* parent, const char* message, const char* title);
@@ -87,20 +90,25 @@ public:
     int NoteAction(const char* message);
 };
 
-class e24xx_infoModalDialog : public vModalDialog {
+// Three lines about the device and an OK button.
+class InfoLinesDialog : public vModalDialog {
 public:
-    e24xx_infoModalDialog(vBaseWindow* parent, int rollOver, unsigned crc, long size, const char* title);
     int infoAction(const char* message);
+
+protected:
+    InfoLinesDialog(vBaseWindow* parent, std::string first, std::string second, std::string third,
+                    const char* title);
 
 private:
     std::string l1, l2, l3;
 };
 
-class other_infoModalDialog : public vModalDialog {
+class e24xx_infoModalDialog : public InfoLinesDialog {
+public:
+    e24xx_infoModalDialog(vBaseWindow* parent, int rollOver, unsigned crc, long size, const char* title);
+};
+
+class other_infoModalDialog : public InfoLinesDialog {
 public:
     other_infoModalDialog(vBaseWindow* parent, long progSize, long dataSize, unsigned crc, const char* title);
-    int infoAction(const char* message);
-
-private:
-    std::string l1, l2, l3;
 };

@@ -13,24 +13,12 @@
 #include <sstream>
 #include <thread>
 
+#include "kalmistoproc.h"
+#include "test_shell.h"
+
 namespace {
 
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kproc::ReadFile;
 
 class ScriptProgram : public ::testing::Test {
 protected:
@@ -43,30 +31,14 @@ protected:
         std::ofstream(dir + "/e2p.ini") << "BogoMipsX1000=1000\nPortNumber=0\n";
     }
     void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (!dir.empty()) Output("rm -rf '" + dir + "'");
+        kproc::Stop(pid);
+        kproc::RemoveDir(dir);
     }
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
 
     void Start(const std::vector<std::string>& args) {
-        pid = fork();
-        if (pid == 0) {
-            setenv("KALMISTO_INI", (dir + "/e2p.ini").c_str(), 1);
-            setenv("LAB_NO_REAL_PORTS", "1", 1);
-            setenv("VKIT_DUMP", (dir + "/dump.txt").c_str(), 1);
-            const std::string err = dir + "/stderr.txt";
-            if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-            const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
-            std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(prog.c_str(), argv.data());
-            _exit(127);
-        }
+        pid = kproc::Spawn({dir, dir + "/dump.txt", dir + "/stderr.txt", false}, args);
         ASSERT_GT(pid, 0);
     }
 
@@ -99,7 +71,7 @@ protected:
 
     // Waits for the notice, checks its text and presses its OK button like a person at the screen.
     void AnswerNotice(const std::string& text) {
-        ASSERT_FALSE(Output("xdotool search --sync --name '^Notice$' | head -1").empty());
+        ASSERT_FALSE(CommandOutput("xdotool search --sync --name '^Notice$' | head -1").empty());
         std::string state;
         size_t at = std::string::npos;
         for (int i = 0; i < 100 && at == std::string::npos; ++i) {

@@ -135,20 +135,23 @@ std::string KalmistoTest::StatusText(int id) const {
     return {};
 }
 
-bool KalmistoTest::ToolHidden(int id) const {
+// The tool bar's controls that hold the tool; a test failure when no tool bar has it.
+vControlSet* KalmistoTest::ToolSet(int id) const {
     for (vPane* p : win->Panes())
         if (auto* c = dynamic_cast<vCommandPane*>(p))
-            if (c->Controls() && c->Controls()->Has(id)) return c->Controls()->IsHidden(id);
+            if (c->Controls() && c->Controls()->Has(id)) return c->Controls();
     ADD_FAILURE() << "no tool " << id;
-    return false;
+    return nullptr;
+}
+
+bool KalmistoTest::ToolHidden(int id) const {
+    const vControlSet* set = ToolSet(id);
+    return set && set->IsHidden(id);
 }
 
 bool KalmistoTest::ToolSensitive(int id) const {
-    for (vPane* p : win->Panes())
-        if (auto* c = dynamic_cast<vCommandPane*>(p))
-            if (c->Controls() && c->Controls()->Has(id)) return c->Controls()->IsSensitive(id);
-    ADD_FAILURE() << "no tool " << id;
-    return false;
+    const vControlSet* set = ToolSet(id);
+    return set && set->IsSensitive(id);
 }
 
 void KalmistoTest::NewRig() {

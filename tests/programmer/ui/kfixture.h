@@ -47,6 +47,7 @@ protected:
     std::string StatusText(int id) const;
     bool ToolHidden(int id) const;
     bool ToolSensitive(int id) const;
+    vControlSet* ToolSet(int id) const;
     // A lab PC with nothing on the wire.
     void NewRig();
     static std::string TempDir();

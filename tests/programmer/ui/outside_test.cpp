@@ -20,16 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "kalmistoproc.h"
+
 namespace {
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kproc::ReadFile;
 
 class Program : public ::testing::Test {
 protected:
@@ -39,11 +38,8 @@ protected:
         dump = dir + "/dump.txt";
     }
     void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        std::system(("rm -rf " + dir).c_str());
+        kproc::Stop(pid);
+        kproc::RemoveDir(dir);
     }
 
     void Start(const std::vector<std::string>& ini, const std::vector<std::string>& args) {
@@ -51,19 +47,7 @@ protected:
             std::ofstream f(dir + "/e2p.ini");
             for (const std::string& l : ini) f << l << "\n";
         }
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            setenv("VKIT_DUMP", dump.c_str(), 1);
-            setenv("KALMISTO_INI", (dir + "/e2p.ini").c_str(), 1);
-            setenv("LAB_NO_REAL_PORTS", "1", 1);
-            const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
-            std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(prog.c_str(), argv.data());
-            _exit(127);
-        }
+        pid = kproc::Spawn({dir, dump, "", true}, args);
         ASSERT_GT(pid, 0);
         // The dump signal is safe only once the kit is up; by then it has a window on the screen.
         ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' >/dev/null"), 0);

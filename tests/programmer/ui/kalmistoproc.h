@@ -1,0 +1,61 @@
+// The built Kalmisto as a child process of a test: its settings file in the test's own folder, its state dump
+// where the test says, and an end by its pid only.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kproc {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Launch {
+    std::string dir;          // holds e2p.ini
+    std::string dump;         // $VKIT_DUMP
+    std::string stderrPath;   // empty: the test's own standard error
+    bool inDir = false;       // start in `dir` (relative file names land there)
+};
+
+// Forks and starts Kalmisto with `args`; returns the child's pid (or -1). The child never reaches a real port.
+inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (l.inDir && chdir(l.dir.c_str()) != 0) _exit(126);
+    setenv("KALMISTO_INI", (l.dir + "/e2p.ini").c_str(), 1);
+    setenv("LAB_NO_REAL_PORTS", "1", 1);
+    setenv("VKIT_DUMP", l.dump.c_str(), 1);
+    if (!l.stderrPath.empty() && !freopen(l.stderrPath.c_str(), "w", stderr)) _exit(126);
+    const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
+    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(prog.c_str(), argv.data());
+    _exit(127);
+}
+
+// Ends a child that is still running and reaps it; the pid is -1 afterwards.
+inline void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// The test's folder and everything in it.
+inline void RemoveDir(const std::string& dir) {
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace kproc
