@@ -70,9 +70,12 @@ class VeltoCable : public SerialCable {
   ModemInputs Inputs(SimTime t) override;
   bool presenceLoop = true;
 
+  // The logical levels put out last, and the changes made (for benchmarks).
+  bool clock = false, dataOut = false, control = false;
+  long lineChanges = 0, clockPulses = 0;
+
  private:
   AdapterLines* target;
-  bool rts = false;
 };
 
 }  // namespace sim
