@@ -173,13 +173,18 @@ int SimBackend::ioctl(int fd, unsigned long request, void* arg) {
   }
 }
 
+namespace {
+int OutputBits(const SerialPort& p) { return (p.Dtr() ? TIOCM_DTR : 0) | (p.Rts() ? TIOCM_RTS : 0); }
+}  // namespace
+
 int SimBackend::SerialIoctl(SerialPort& p, unsigned long request, void* arg) {
   int* bits = static_cast<int*>(arg);
   switch (request) {
     case TIOCMGET: *bits = p.ModemBits(); return 0;
     case TIOCMSET: p.SetModemBits(*bits); return 0;
-    case TIOCMBIS: p.SetModemBits(p.ModemBits() | *bits); return 0;
-    case TIOCMBIC: p.SetModemBits(p.ModemBits() & ~*bits); return 0;
+    // The driver changes its own copy of the modem control register: one register write.
+    case TIOCMBIS: p.SetModemBits(OutputBits(p) | *bits); return 0;
+    case TIOCMBIC: p.SetModemBits(OutputBits(p) & ~*bits); return 0;
     case TIOCSBRK: p.SetBreak(true); return 0;
     case TIOCCBRK: p.SetBreak(false); return 0;
     case TIOCEXCL: p.exclusive = true; return 0;
