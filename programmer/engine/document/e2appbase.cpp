@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "at90sbus.h"
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
 #include "i2cbus.h"
@@ -16,10 +17,13 @@ e2AppBase::e2AppBase()
   busIntp = MakeInterface(iType);
   iicBus = std::make_unique<I2CBus>(busIntp.get());
   busTable[BUS_I2C] = iicBus.get();
+  avrBus = std::make_unique<At90sBus>(busIntp.get());
+  busTable[BUS_AT90S] = avrBus.get();
 }
 
 e2AppBase::~e2AppBase() {
   if (awakeBus) SleepBus();
+  avrBus.reset();
   iicBus.reset();
   busIntp.reset();
   if (&GetEngineContext() == this) SetEngineContext(nullptr);

@@ -15,6 +15,7 @@
 #include "interfconv.h"
 
 class I2CBus;
+class At90sBus;
 
 // Entries of the bus table handed to each document.
 enum {
@@ -83,6 +84,7 @@ class e2AppBase : public E2Profile, public EngineContext, public e2DocHost {
 
   std::unique_ptr<BusInterface> busIntp;
   std::unique_ptr<I2CBus> iicBus;
+  std::unique_ptr<At90sBus> avrBus;
   BusIO* busTable[NO_OF_BUSTYPE] = {};
   BusIO* currentBus = nullptr;
   BusIO* awakeBus = nullptr;  // opened by OpenBus and not yet put to sleep

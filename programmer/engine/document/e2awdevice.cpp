@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "at17xxx.h"
+#include "at90sxx.h"
 #include "e2401.h"
 #include "e24xx-1.h"
 #include "e24xx-2.h"
@@ -28,7 +29,7 @@ struct DeviceSlot {
 // In construction order. The second X2444 serves only the S2430.
 const DeviceSlot kDeviceSlots[] = {
     {"E24xx", 0, 1, -1},    {"mE2401", 0, 19, -1},   {"E24xx1", 0, 17, -1},  {"E24xx2", 0, 2, -1},
-    {"E24xx5", 0, 8, -1},   {"At90sxx", 1, 3, -1},   {"At89sxx", 2, 10, -1}, {"At93cxx", 3, 4, -1},
+    {"E24xx5", 0, 8, -1},   {"At90sxx", 1, 3, -1, ConfigureAt90sxx},   {"At89sxx", 2, 10, -1}, {"At93cxx", 3, 4, -1},
     {"At93cxx8", 3, 13, -1}, {"Pic16xx", 6, 5, -1},  {"Pic168xx", 9, 11, -1}, {"Pic125xx", 11, 14, -1},
     {"At250xx", 4, 6, -1},  {"At25xxx", 5, 9, -1},   {"Sde2506", 8, 7, -1},  {"Nvm3060", 10, 12, -1},
     {"At17xxx", 0, 18, -1}, {"X2444", 12, 16, -1},   {"X2444", 13, 16, 1},
@@ -59,6 +60,7 @@ Device* MakeDevice(int slot)
     case 2: return new E24xx2();
     case 8: return new E24xx5();
     case 18: return new At17xxx();
+    case 3: return new At90sxx();
     default: return nullptr;
     }
 }
