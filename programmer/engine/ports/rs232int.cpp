@@ -89,8 +89,10 @@ int RS232Interface::OpenSerial(int port) {
   }
   // Held exclusively: TIOCEXCL keeps other users out, the advisory lock also programs run by root.
   bool ok = s.ioctl(fd, TIOCEXCL, nullptr) == 0 && s.flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ok = ok && SetSerialBreak(1) == 0 && SetSerialBreak(0) == 0;
+  // RTS and DTR down before the break pulse: the driver raised them on open, and on the serial adapters a
+  // break with RTS high would pull the chip's reset while its clock is high.
   ok = ok && SetSerialRTSDTR(0) == 0;
+  ok = ok && SetSerialBreak(1) == 0 && SetSerialBreak(0) == 0;
   termios t;
   ok = ok && s.tcgetattr(fd, &t) == 0;
   ok = ok && SetSerialParams(-1, -1, -1, -1, -1) == 0;

@@ -195,10 +195,27 @@ TEST(SerialLock, CloseLeavesALockThatIsNoLongerOurs) {
   EXPECT_EQ(testutil::ReadFile(s.Lock(0)), PidText(getppid()));
 }
 
+// What a Velto cable passes on: whether the break (the chip's reset) ever came while RTS (its clock) was high.
+struct ResetWatch : sim::AdapterLines {
+  bool breaks = false, breakWithClockHigh = false;
+  void Drive(bool clock, bool, bool control, sim::SimTime) override {
+    breaks = breaks || control;
+    breakWithClockHigh = breakWithClockHigh || (clock && control);
+  }
+  bool DataIn(sim::SimTime) override { return false; }
+  bool ClockIn(sim::SimTime) override { return false; }
+};
+
 TEST(SerialPortDriver, OpenLeavesTheLineRawQuietAndHeld) {
   SerialRig s;
+  ResetWatch watch;
+  sim::VeltoCable cable(&watch);
+  s.com1.Connect(&cable);
   Port p(s.profile.get());
   ASSERT_EQ(p.OpenSerial(1), 0);
+  // The break pulse comes after RTS and DTR, raised by the driver's open, are down again.
+  EXPECT_TRUE(watch.breaks);
+  EXPECT_FALSE(watch.breakWithClockHigh);
   const termios& t = s.com1.attr;
   EXPECT_EQ(cfgetospeed(&t), B9600);
   EXPECT_EQ(cfgetispeed(&t), B9600);

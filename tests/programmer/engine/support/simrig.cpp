@@ -39,7 +39,11 @@ sim::AdapterKind KindOf(HInterfaceType type) {
   }
 }
 
-bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO; }
+bool IsDirectIO(HInterfaceType type) {
+  return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO || type == VELTO_IO;
+}
+
+bool IsSerialKind(HInterfaceType type) { return type == VELTO_API || type == VELTO_IO; }
 
 SimRig::SimRig(sim::AdapterKind kind) : SimRig(kind, nullptr) {}
 

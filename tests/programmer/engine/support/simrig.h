@@ -31,6 +31,7 @@ class TempSettings {
 
 sim::AdapterKind KindOf(HInterfaceType type);
 bool IsDirectIO(HInterfaceType type);
+bool IsSerialKind(HInterfaceType type);  // the Velto adapters on COM1
 
 struct SimRig {
   explicit SimRig(sim::AdapterKind kind = sim::AdapterKind::EasyI2c);
@@ -41,6 +42,9 @@ struct SimRig {
   // Puts COM1 (UART at 0x3F8, "/dev/ttyS0") on the machine with a Velto cable to `target`, or to the
   // I2C wire when null.
   sim::VeltoCable& ConnectCom1(sim::AdapterLines* target = nullptr);
+  // Clock pulses and line changes of the cable in use: the Velto cable once COM1 is connected.
+  long ClockPulses() const { return velto ? velto->clockPulses : cable.clockPulses; }
+  long LineChanges() const { return velto ? velto->lineChanges : cable.lineChanges; }
 
   // Adds a chip on the wire; the rig keeps it.
   sim::Eeprom24& AddChip(const std::string& part, int pins = 0);
