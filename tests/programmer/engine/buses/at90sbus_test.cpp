@@ -174,4 +174,32 @@ TEST(At90sBusTest, EepromWritesPollExceptForTheValuesThatCannotBePolled) {
   }
 }
 
+// Erased flash needs no writing: blank bytes and blank pages send nothing.
+TEST(At90sBusTest, BlankBytesAndPagesAreSkipped) {
+  {
+    AvrRig r(AVRISP_IO, *sim::FindAvrPart("AT90S2313"));
+    ASSERT_EQ(r.Open(), 0);
+    std::vector<unsigned char> blank(64, 0xFF);
+    EXPECT_TRUE(Sent(r, [&](At90sBus& b) { EXPECT_EQ(b.Write(0, blank.data(), 64, 0), 64); }).empty());
+    r.Sleep();
+  }
+
+  AvrRig m(AVRISP_IO, *sim::FindAvrPart("ATmega8"));
+  ASSERT_EQ(m.Open(), 0);
+  m.Bus().SetFlashPagePolling(true);
+  std::vector<unsigned char> image(192, 0xFF);
+  image[5] = 0x12;
+  image[130] = 0x34;
+  long pageWrites = 0;
+  for (const Instr& i : Sent(m, [&](At90sBus& b) { EXPECT_EQ(b.Write(0, image.data(), 192, 64), 192); }))
+    if (i[0] == 0x4C) {
+      pageWrites++;
+      EXPECT_NE(i[2], 0x20) << "the blank second page was written";
+    }
+  EXPECT_EQ(pageWrites, 2);
+  EXPECT_EQ(m.chip.flash[5], 0x12);
+  EXPECT_EQ(m.chip.flash[130], 0x34);
+  m.Sleep();
+}
+
 }  // namespace
