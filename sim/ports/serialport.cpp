@@ -100,15 +100,19 @@ void SerialPort::WriteRegister(int offset, std::uint8_t v) {
   Update();
 }
 
-void VeltoCable::Outputs(bool dtr, bool rtsLevel, bool txdBreak, SimTime t) {
-  rts = rtsLevel;
-  if (target) target->Drive(rtsLevel, dtr, txdBreak, t);
+void VeltoCable::Outputs(bool dtr, bool rts, bool txdBreak, SimTime t) {
+  lineChanges += (rts != clock) + (dtr != dataOut) + (txdBreak != control);
+  if (rts && !clock) clockPulses++;
+  clock = rts;
+  dataOut = dtr;
+  control = txdBreak;
+  if (target) target->Drive(rts, dtr, txdBreak, t);
 }
 
 ModemInputs VeltoCable::Inputs(SimTime t) {
   ModemInputs in;
   in.cts = target ? target->DataIn(t) : false;
-  in.dsr = presenceLoop && rts;
+  in.dsr = presenceLoop && clock;
   return in;
 }
 

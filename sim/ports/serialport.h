@@ -71,9 +71,12 @@ class VeltoCable : public SerialCable {
   void SetTarget(AdapterLines* t) { target = t; }
   bool presenceLoop = true;
 
+  // The logical levels put out last, and the changes made (for benchmarks).
+  bool clock = false, dataOut = false, control = false;
+  long lineChanges = 0, clockPulses = 0;
+
  private:
   AdapterLines* target;
-  bool rts = false;
 };
 
 }  // namespace sim

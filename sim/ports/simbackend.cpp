@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <linux/ppdev.h>
 #include <fcntl.h>
@@ -17,7 +18,7 @@ constexpr size_t kKernelTermios = offsetof(termios, c_cc) + 19;
 
 void SimBackend::AddParallel(int n, int base, ParallelPort* port) { lpts[n] = Lpt{base, port}; }
 
-void SimBackend::AddSerial(int n, int base, SerialPort* port) { coms[n] = Com{base, port}; }
+void SimBackend::AddSerial(int n, int base, SerialPort* port) { coms[n] = Com{base, port, -1}; }
 
 SimBackend::Com* SimBackend::ComByAddress(unsigned short address, int* offset) {
   for (auto& [n, c] : coms) {
@@ -157,7 +158,9 @@ int SimBackend::close(int fd) {
     return -1;
   }
   if (it->second.serial) {
-    coms[it->second.index].port->TtyClose();
+    Com& c = coms[it->second.index];
+    if (c.flockedBy == fd) c.flockedBy = -1;  // the advisory lock goes with the descriptor
+    c.port->TtyClose();
   } else {
     Lpt& l = lpts[it->second.index];
     if (l.claimedBy == fd) l.claimedBy = -1;  // closing drops the claim, as the driver does
@@ -214,13 +217,18 @@ int SimBackend::ioctl(int fd, unsigned long request, void* arg) {
   }
 }
 
+namespace {
+int OutputBits(const SerialPort& p) { return (p.Dtr() ? TIOCM_DTR : 0) | (p.Rts() ? TIOCM_RTS : 0); }
+}  // namespace
+
 int SimBackend::SerialIoctl(SerialPort& p, unsigned long request, void* arg) {
   int* bits = static_cast<int*>(arg);
   switch (request) {
     case TIOCMGET: *bits = p.ModemBits(); return 0;
     case TIOCMSET: p.SetModemBits(*bits); return 0;
-    case TIOCMBIS: p.SetModemBits(p.ModemBits() | *bits); return 0;
-    case TIOCMBIC: p.SetModemBits(p.ModemBits() & ~*bits); return 0;
+    // The driver changes its own copy of the modem control register: one register write.
+    case TIOCMBIS: p.SetModemBits(OutputBits(p) | *bits); return 0;
+    case TIOCMBIC: p.SetModemBits(OutputBits(p) & ~*bits); return 0;
     case TIOCSBRK: p.SetBreak(true); return 0;
     case TIOCCBRK: p.SetBreak(false); return 0;
     case TIOCEXCL: p.exclusive = true; return 0;
@@ -288,6 +296,21 @@ ssize_t SimBackend::write(int fd, const void*, size_t n) {
   if (!SerialOf(fd)) return Fail(EBADF);
   bytesWritten += static_cast<long>(n);
   return static_cast<ssize_t>(n);
+}
+
+// The advisory lock of the tty, one holder at a time; other descriptors are told it would block.
+int SimBackend::flock(int fd, int operation) {
+  auto it = fds.find(fd);
+  if (it == fds.end()) return Fail(EBADF);
+  if (!it->second.serial) return 0;
+  Com& c = coms[it->second.index];
+  if (operation & LOCK_UN) {
+    if (c.flockedBy == fd) c.flockedBy = -1;
+    return 0;
+  }
+  if (c.flockedBy >= 0 && c.flockedBy != fd) return Fail(EWOULDBLOCK);
+  c.flockedBy = fd;
+  return 0;
 }
 
 int SimBackend::select(int, fd_set*, fd_set*, fd_set*, timeval* timeout) {

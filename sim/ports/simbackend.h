@@ -57,6 +57,7 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   ssize_t read(int fd, void* buf, size_t n) override;
   ssize_t write(int fd, const void* buf, size_t n) override;
   int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) override;
+  int flock(int fd, int operation) override;
 
   SimClock& clock;
 
@@ -69,6 +70,7 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   struct Com {
     int base;
     SerialPort* port;
+    int flockedBy = -1;  // fd holding the advisory lock
   };
   struct Fd {
     int index;

@@ -12,6 +12,7 @@
 #include "i2cbus.h"
 #include "imbus.h"
 #include "ispinterf.h"
+#include "kalmiointerf.h"
 #include "nullinterf.h"
 #include "sdebus.h"
 #include "sxbus.h"
@@ -23,6 +24,7 @@
 namespace {
 constexpr int kBusNotOnAdapter = -9;
 }
+#include "veltointerf.h"
 
 e2AppBase::e2AppBase()
     : iType(GetParInterfType()), port(GetParPortNo()), polarity(GetPolarityControl()) {
@@ -82,10 +84,11 @@ e2AppBase::~e2AppBase() {
   if (&GetEngineContext() == this) SetEngineContext(nullptr);
 }
 
-// Serial adapter kinds join here when their classes exist; "JDM-API" has no class and is refused: its
-// buses see an interface that never opens.
+// "JDM-API" has no class and is refused: its buses see an interface that never opens.
 std::unique_ptr<BusInterface> e2AppBase::MakeInterface(HInterfaceType type) {
   switch (type) {
+    case VELTO_API: return std::make_unique<VeltoInterface>();
+    case VELTO_IO: return std::make_unique<KalmIOInterface>();
     case AVRISP_API: return std::make_unique<AvrISPInterface>(false);
     case AVRISP_IO: return std::make_unique<AvrISPInterface>(true);
     case DT006_API: return std::make_unique<Dt006Interface>(false);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
@@ -68,6 +69,7 @@ class RealSys : public Sys {
   int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) override {
     return ::select(nfds, r, w, e, timeout);
   }
+  int flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 
 // Never destroyed: static port objects close their ports at exit, after other statics are gone.

@@ -34,6 +34,7 @@ class Sys {
   virtual ssize_t read(int fd, void* buf, size_t n) = 0;
   virtual ssize_t write(int fd, const void* buf, size_t n) = 0;
   virtual int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) = 0;
+  virtual int flock(int fd, int operation) = 0;
 };
 
 PortIo& portio();

@@ -20,7 +20,7 @@ int Run(const SpiAdapterRow& a) {
   TimedPortIo io(r.rig.backend, timer);
   hw::Sys* oldSys = hw::InstallSys(&sys);
   hw::PortIo* oldIo = hw::InstallPortIo(&io);
-  const long pulses0 = r.rig.cable.clockPulses, changes0 = r.rig.cable.lineChanges;
+  const long pulses0 = r.rig.ClockPulses(), changes0 = r.rig.LineChanges();
   const sim::SimTime v0 = r.rig.clock.Now();
   const auto t0 = BenchClock::now();
   const int result = r.doc->Read(PROG_TYPE | DATA_TYPE, 0, 1);
@@ -29,8 +29,8 @@ int Run(const SpiAdapterRow& a) {
   hw::InstallSys(oldSys);
   hw::InstallPortIo(oldIo);
 
-  const long bits = r.rig.cable.clockPulses - pulses0;
-  const long changes = r.rig.cable.lineChanges - changes0;
+  const long bits = r.rig.ClockPulses() - pulses0;
+  const long changes = r.rig.LineChanges() - changes0;
   const double ownNs = static_cast<double>(totalNs - timer.insideNs);
   std::printf("%s\n", a.name);
   std::printf("  read result            %d (%ld bytes)\n", result, r.doc->GetSize());

@@ -26,6 +26,7 @@ inline const std::vector<SpiAdapterRow>& SpiAdapters() {
   static const std::vector<SpiAdapterRow> rows = {
       {AVRISP_API, "AvrISP driver"}, {AVRISP_IO, "AvrISP direct I/O"},
       {DT006_API, "DT-006 driver"},  {DT006_IO, "DT-006 direct I/O"},
+      {VELTO_API, "Velto tty"},      {VELTO_IO, "Velto UART registers"},
   };
   return rows;
 }
@@ -42,15 +43,18 @@ class AvrTestApp : public e2AppBase {
 
 struct AvrRig {
   AvrRig(HInterfaceType kind, const sim::AvrPart& part, const std::vector<std::string>& extra = {})
-      : chip(part), ini(Settings(kind, extra)), rig(KindOf(kind), &chip) {
+      : chip(part), ini(Settings(kind, extra)), rig(KindOf(kind), IsSerialKind(kind) ? nullptr : &chip) {
+    if (IsSerialKind(kind)) rig.ConnectCom1(&chip);
     rig.clock.accessCostNs = 1000;
     app = std::make_unique<AvrTestApp>();
     doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, app->GetBusVectorPtr(), app.get());
   }
   static std::vector<std::string> Settings(HInterfaceType kind, const std::vector<std::string>& extra) {
-    std::vector<std::string> l = {std::string("InterfaceType=") + TypeToInterfName(kind), "PortNumber=1",
-                                  "SPIBusSpeed=NORMAL"};
-    l.insert(l.end(), extra.begin(), extra.end());
+    // The extra lines come first: the settings take the first line of a key, so they override the defaults.
+    std::vector<std::string> l = extra;
+    for (std::string d : {std::string("InterfaceType=") + TypeToInterfName(kind), std::string("PortNumber=1"),
+                          std::string("SPIBusSpeed=NORMAL")})
+      l.push_back(d);
     return l;
   }
   // Selects a type by its catalogue name, as the device menu does.

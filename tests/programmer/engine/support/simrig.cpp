@@ -1,6 +1,8 @@
 #include "simrig.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -10,15 +12,21 @@ TempSettings::TempSettings(const std::vector<std::string>& lines) {
   char tmpl[] = "/tmp/e2hw-XXXXXX";
   dir = mkdtemp(tmpl);
   path = dir + "/e2p.ini";
+  lockDir = dir + "/lock";
+  mkdir(lockDir.c_str(), 0755);
   std::ofstream f(path);
-  for (const auto& l : lines) f << l << "\n";
+  bool ownLockDir = false;
+  for (const auto& l : lines) {
+    f << l << "\n";
+    ownLockDir = ownLockDir || l.rfind("ttyLockDir=", 0) == 0;
+  }
+  if (!ownLockDir) f << "ttyLockDir=" << lockDir << "\n";
   setenv("KALMISTO_INI", path.c_str(), 1);
 }
 
 TempSettings::~TempSettings() {
-  unlink(path.c_str());
-  unlink((path + ".tmp").c_str());
-  rmdir(dir.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 sim::AdapterKind KindOf(HInterfaceType type) {
@@ -31,7 +39,11 @@ sim::AdapterKind KindOf(HInterfaceType type) {
   }
 }
 
-bool IsDirectIO(HInterfaceType type) { return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO; }
+bool IsDirectIO(HInterfaceType type) {
+  return type == AVRISP_IO || type == DT006_IO || type == EASYI2C_IO || type == VELTO_IO;
+}
+
+bool IsSerialKind(HInterfaceType type) { return type == VELTO_API || type == VELTO_IO; }
 
 SimRig::SimRig(sim::AdapterKind kind) : SimRig(kind, nullptr) {}
 
@@ -54,6 +66,12 @@ SimRig::~SimRig() {
   LptExtInterface::lptio.CloseParallel();
   LptExtInterface::lpt.Close();
   scope.reset();
+}
+
+sim::VeltoCable& SimRig::ConnectCom1(sim::AdapterLines* target) {
+  com1 = &rig->AddCom(0, 0x3F8);
+  velto = &rig->AddVelto(0, target ? target : &wire);
+  return *velto;
 }
 
 sim::Eeprom24& SimRig::AddChip(const std::string& part, int pins) {

@@ -18,18 +18,21 @@
 #include "simclock.h"
 
 // Points the settings at a fresh temporary "e2p.ini" with the given lines, for the life of the object.
+// Serial-port lock files go to a scratch folder of its own ("ttyLockDir"), unless the lines name one.
 class TempSettings {
  public:
   explicit TempSettings(const std::vector<std::string>& lines = {});
   ~TempSettings();
   const std::string& Path() const { return path; }
+  const std::string& LockDir() const { return lockDir; }
 
  private:
-  std::string dir, path;
+  std::string dir, path, lockDir;
 };
 
 sim::AdapterKind KindOf(HInterfaceType type);
 bool IsDirectIO(HInterfaceType type);
+bool IsSerialKind(HInterfaceType type);  // the Velto adapters on COM1
 
 // The engine tests' view of a sim::Rig built in code: LPT1 with the cable, LPT2 empty.
 struct SimRig {
@@ -37,6 +40,13 @@ struct SimRig {
   // A rig whose cable leads to `target` (a chip model speaking another bus) instead of the I2C wire.
   SimRig(sim::AdapterKind kind, sim::AdapterLines* target);
   ~SimRig();
+
+  // Puts COM1 (UART at 0x3F8, "/dev/ttyS0") on the machine with a Velto cable to `target`, or to the
+  // I2C wire when null.
+  sim::VeltoCable& ConnectCom1(sim::AdapterLines* target = nullptr);
+  // Clock pulses and line changes of the cable in use: the Velto cable once COM1 is connected.
+  long ClockPulses() const { return velto ? velto->clockPulses : cable.clockPulses; }
+  long LineChanges() const { return velto ? velto->lineChanges : cable.lineChanges; }
 
   // Adds a chip on the wire; the rig keeps it.
   sim::Eeprom24& AddChip(const std::string& part, int pins = 0);
@@ -53,6 +63,8 @@ struct SimRig {
   sim::SimBackend& backend;
   const std::vector<std::unique_ptr<sim::I2cDevice>>& chips;
   std::unique_ptr<sim::ScopedBackend> scope;
+  sim::SerialPort* com1 = nullptr;    // once COM1 is connected
+  sim::VeltoCable* velto = nullptr;
 };
 
 #endif

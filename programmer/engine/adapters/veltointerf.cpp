@@ -1,0 +1,100 @@
+#include "veltointerf.h"
+
+#include "enginectx.h"
+#include "linelevel.h"
+#include "waitfunc.h"
+
+VeltoInterface::VeltoInterface() : RS232Interface(GetEngineContext().GetProfile(), 0) {}
+
+// The supply goes off and the break ends before the tty is given back.
+VeltoInterface::~VeltoInterface() { Close(); }
+
+int VeltoInterface::Open(int port) {
+  if (port == openPort && port != 0) return 0;
+  // Another port: the open one is given back first (descriptor and lock file).
+  if (openPort) Close();
+  int r = OpenSerial(port);
+  if (r != 0) return r;
+  openPort = port;
+  return 0;
+}
+
+void VeltoInterface::Close() {
+  if (!openPort) return;
+  SetPower(0);
+  CloseSerial();
+  openPort = 0;
+}
+
+int VeltoInterface::SetPower(int on) {
+  if (on) {
+    SetControlLine(1);
+  } else {
+    ClearClockData();
+    SetControlLine(0);
+  }
+  return 0;
+}
+
+void VeltoInterface::SetControlLine(int level) {
+  if (openPort) SetSerialBreak(PhysicalLevel(level, RESET_INV));
+}
+
+void VeltoInterface::SetDataOut(int level) {
+  if (openPort) SetSerialDTR(PhysicalLevel(level, DOUT_INV));
+}
+
+void VeltoInterface::SetClock(int level) {
+  if (openPort) SetSerialRTS(PhysicalLevel(level, CLOCK_INV));
+}
+
+// A failed status read is passed on as the error it is: a vanished USB serial adapter must not read as
+// a steady level.
+int VeltoInterface::GetDataIn() {
+  if (!openPort) return E2ERR_NOTINSTALLED;
+  int cts = GetSerialCTS();
+  if (cts < 0) return cts;
+  return PhysicalLevel(cts, DIN_INV) ? 1 : 0;
+}
+
+// Both lines in one driver call when they go to the same physical level, else one after the other.
+void VeltoInterface::BothLines(int level) {
+  if (!openPort) return;
+  const bool rts = PhysicalLevel(level, CLOCK_INV), dtr = PhysicalLevel(level, DOUT_INV);
+  if (rts == dtr) {
+    SetSerialRTSDTR(rts);
+  } else {
+    SetSerialRTS(rts);
+    SetSerialDTR(dtr);
+  }
+}
+
+void VeltoInterface::SetClockData() { BothLines(1); }
+void VeltoInterface::ClearClockData() { BothLines(0); }
+
+int VeltoInterface::TestPort(int port) {
+  int r = TestSave(port);
+  if (r != 0) {
+    TestRestore();
+    return r;
+  }
+  // Raw RTS, without polarity: the loop back to DSR is a wire in the adapter. A failed read counts as
+  // no answer.
+  Wait w;
+  auto dsrActive = [this]() { int d = GetSerialDSR(); return d > 0; };
+  SetPower(0);
+  w.WaitMsec(100);
+  r = 0;
+  const int steps[] = {1, 0, 1};
+  for (int rts : steps) {
+    SetSerialRTS(rts);
+    w.WaitMsec(50);
+    if (dsrActive() != (rts != 0)) {
+      r = E2ERR_OPENFAILED;
+      break;
+    }
+  }
+  SetPower(0);
+  TestRestore();
+  return r;
+}
