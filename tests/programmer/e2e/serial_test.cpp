@@ -83,6 +83,8 @@ TEST_P(SerialThroughAdapter, WritesVerifiesReadsAndSaves) {
     }
     for (const auto& e : part.extras) EXPECT_EQ(Slurp(b.Path(std::string(e.first) + ".bin")), e.second) << e.first;
     EXPECT_TRUE(Same(Slurp(b.Path("out.bin")), image));
+    // The port's lock file is gone once the program has ended.
+    EXPECT_EQ(e2e::Shell("test -z \"$(ls -A '" + b.Path("lock") + "')\""), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndParts, SerialThroughAdapter,
