@@ -56,8 +56,10 @@ void At89sSerialChip::Drive(bool clock, bool dataOut, bool control, SimTime t) {
   // The cable's control line is active when the wire is low; RST is active high.
   const bool rstLevel = !control;
   if (rstLevel != rst) RstChanged(rstLevel, t);
+  // A serial port changes RTS and DTR in one step: MOSI changing together with a falling SCK changes
+  // after the fall, which the datasheet allows; only a change while SCK stays high is a fault.
   if (dataOut != mosi) {
-    if (rst && sck) counters.mosiWhileHigh++;
+    if (rst && sck && clock) counters.mosiWhileHigh++;
     mosi = dataOut;
   }
   if (clock != sck) {

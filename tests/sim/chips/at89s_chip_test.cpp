@@ -127,6 +127,19 @@ TEST(At89sChip, TimingCounters) {
   early.t += 1000;  // SCK rises far less than 64 oscillator clocks after RST
   early.chip.Drive(true, false, false, early.t);
   EXPECT_EQ(early.chip.counters.earlyClock, 1);
+
+  // MOSI may change together with the falling SCK (a serial port sets RTS and DTR in one step), not while
+  // SCK stays high.
+  Pins mosi("AT89S51");
+  mosi.chip.Drive(true, true, false, mosi.t);
+  mosi.t += 5000;
+  mosi.chip.Drive(false, false, false, mosi.t);
+  EXPECT_EQ(mosi.chip.counters.mosiWhileHigh, 0);
+  mosi.t += 5000;
+  mosi.chip.Drive(true, false, false, mosi.t);
+  mosi.t += 5000;
+  mosi.chip.Drive(true, true, false, mosi.t);
+  EXPECT_EQ(mosi.chip.counters.mosiWhileHigh, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -42,8 +43,8 @@ const Part kParts[] = {{"AT89S8252", 2, 8192, 2048},
                        {"AT89S52", 5, 8192, 0},
                        {"AT89S53", 4, 12288, 0}};
 
-// Adapters that carry the AT89S bus, each with the way its RST line is made active high. The serial
-// adapters join as rows here.
+// Adapters that carry the AT89S bus, each with the way its RST line is made active high. The Velto
+// cable has no inverters of its own, so on COM1 the polarity byte turns the break line round.
 struct Adapter {
   HInterfaceType kind;
   Rst rst;
@@ -51,12 +52,20 @@ struct Adapter {
 const Adapter kAdapters[] = {{AVRISP_API, Rst::CableInverter},
                              {AVRISP_IO, Rst::PolarityByte},
                              {DT006_API, Rst::PolarityByte},
-                             {DT006_IO, Rst::CableInverter}};
+                             {DT006_IO, Rst::CableInverter},
+                             {VELTO_API, Rst::PolarityByte},
+                             {VELTO_IO, Rst::PolarityByte}};
 
 struct At89sRig {
   At89sRig(const char* part, HInterfaceType kind = AVRISP_API, Rst rst = Rst::CableInverter,
            const std::vector<std::string>& extra = {})
-      : ini(Lines(kind, rst, extra)), chip(*sim::FindAt89sPart(part)), rig(KindOf(kind), &chip) {
+      : ini(Lines(kind, rst, extra)),
+        chip(*sim::FindAt89sPart(part)),
+        rig(KindOf(kind), IsSerialKind(kind) ? nullptr : &chip) {
+    if (IsSerialKind(kind)) rig.ConnectCom1(&chip);
+    // The board has been on for a while before the port is opened. (Opening a tty raises RTS and DTR, and
+    // with RST idling high on the Velto cable that clock edge reaches the chip.)
+    rig.clock.AdvanceUs(1000000);
     if (rst == Rst::CableInverter) rig.cable.inverters = sim::INV_CONTROL;
     rig.clock.accessCostNs = 1000;  // polling loops take time, as on a real port
     app = std::make_unique<TestApp>();
@@ -146,12 +155,13 @@ TEST_P(At89sMatrix, ReadEraseWriteVerify) {
   EXPECT_EQ(r.chip.counters.Total(), 0) << "too fast " << r.chip.counters.sckTooFast << ", early "
                                          << r.chip.counters.earlyClock << ", busy "
                                          << r.chip.counters.busyInstructions << ", unknown "
-                                         << r.chip.counters.unknown;
+                                         << r.chip.counters.unknown << ", MOSI while SCK high "
+                                         << r.chip.counters.mosiWhileHigh;
   EXPECT_EQ(r.rig.backend.violations, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PartsAndAdapters, At89sMatrix,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 4)),
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, int(std::size(kAdapters)))),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                            std::string n = kParts[std::get<0>(i.param)].model;
                            n += std::string("_") + TypeToInterfName(kAdapters[std::get<1>(i.param)].kind);

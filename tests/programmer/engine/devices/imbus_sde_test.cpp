@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,8 +36,9 @@ struct Chip {
 };
 const Chip kChips[] = {{"SDE2506", 7, 1, 128, nullptr}, {"MDA2062", 12, 3, 128, "MDA2062"}, {"NVM3060", 12, 4, 512, "NVM3060"}};
 
-// The adapters that carry these buses. The serial adapters join as rows here.
-const HInterfaceType kKinds[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO};
+// The adapters that carry these buses. The Velto cable on COM1 has no inverters to cancel an inverted
+// polarity byte, so its rows run straight only.
+const HInterfaceType kKinds[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO, VELTO_API, VELTO_IO};
 
 struct Rig {
   Rig(const Chip& c, HInterfaceType kind = AVRISP_API, unsigned char pol = 0, const std::vector<std::string>& extra = {})
@@ -46,7 +48,8 @@ struct Rig {
     } else {
       sde = std::make_unique<sim::Sde2506Chip>();
     }
-    rig = std::make_unique<SimRig>(KindOf(kind), Model());
+    rig = std::make_unique<SimRig>(KindOf(kind), IsSerialKind(kind) ? nullptr : Model());
+    if (IsSerialKind(kind)) rig->ConnectCom1(Model());
     // Inverters in the cable stand for an adapter whose drivers invert; the polarity byte cancels them.
     rig->cable.inverters = pol;
     rig->cable.bufferEnable = true;  // the AvrISP cable's buffer drives nothing between operations
@@ -98,7 +101,12 @@ class ImSdeMatrix : public ::testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(ImSdeMatrix, ReadWriteVerify) {
   const Chip& c = kChips[std::get<0>(GetParam())];
   const HInterfaceType kind = kKinds[std::get<1>(GetParam())];
+  if (!c.imPart && kind == VELTO_API)
+    GTEST_SKIP() << "opening the tty raises RTS and DTR and the port then clears them: with the break line "
+                    "off (CE low) the SDE2506 shifts that clock pulse in, and the next CE rise ends it as a "
+                    "one-bit command";
   for (unsigned char pol : {0x00, 0x0F}) {
+    if (pol && IsSerialKind(kind)) continue;
     SCOPED_TRACE(pol ? "inverted" : "straight");
     Rig r(c, kind, pol);
     ASSERT_EQ(r.doc->GetSize(), c.size);
@@ -125,7 +133,7 @@ TEST_P(ImSdeMatrix, ReadWriteVerify) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChipsAndAdapters, ImSdeMatrix, ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 4)),
+INSTANTIATE_TEST_SUITE_P(ChipsAndAdapters, ImSdeMatrix, ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, int(std::size(kKinds)))),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                            return ParamName(kChips[std::get<0>(i.param)].name, kKinds[std::get<1>(i.param)]);
                          });

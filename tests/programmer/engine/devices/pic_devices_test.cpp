@@ -53,8 +53,9 @@ struct Pic12Case {
 };
 const Pic12Case kPic12[] = {{"PIC12C508", 4, 512}, {"PIC12C509", 5, 1024}};
 
-// The adapters the PIC buses run on; the serial adapters join as rows when they exist.
-const HInterfaceType kPicAdapters[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO};
+// The adapters the PIC buses run on; on the Velto cable the break line is Vpp. That cable has no inverters
+// to cancel an inverted polarity byte, so its rows run straight only.
+const HInterfaceType kPicAdapters[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO, VELTO_API, VELTO_IO};
 
 void ExpectClean(const sim::PicSerialChip& c) {
   EXPECT_EQ(c.protocolViolations, 0);
@@ -70,6 +71,7 @@ TEST_P(Pic16Matrix, ReadWriteVerifyErase) {
   const Pic16Case& c = kPic16[std::get<0>(GetParam())];
   const HInterfaceType kind = std::get<1>(GetParam());
   for (unsigned char pol : {0x00, 0x0F}) {
+    if (pol && IsSerialKind(kind)) continue;
     SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind) + (pol ? " inverted" : ""));
     sim::Pic16Model chip(*sim::FindPic16(c.part));
     PicDocRig d(kind, pol, &chip);
@@ -134,6 +136,7 @@ TEST_P(Pic12Matrix, ReadWriteVerify) {
   const Pic12Case& c = kPic12[std::get<0>(GetParam())];
   const HInterfaceType kind = std::get<1>(GetParam());
   for (unsigned char pol : {0x00, 0x0F}) {
+    if (pol && IsSerialKind(kind)) continue;
     SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind) + (pol ? " inverted" : ""));
     sim::Pic12Model chip(c.words, kOscCal);
     PicDocRig d(kind, pol, &chip);

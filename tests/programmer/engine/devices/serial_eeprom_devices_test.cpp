@@ -126,8 +126,9 @@ const std::vector<ChipCase>& Chips() {
   return cases;
 }
 
-// The adapters these buses run on; the serial adapters join as rows when they exist.
-const HInterfaceType kAdapters[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO};
+// The adapters these buses run on. The Velto cable on COM1 has no inverters to cancel an inverted polarity
+// byte, so its rows run straight only.
+const HInterfaceType kAdapters[] = {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO, VELTO_API, VELTO_IO};
 
 class SerialEepromMatrix : public ::testing::TestWithParam<std::tuple<int, HInterfaceType>> {};
 
@@ -135,6 +136,7 @@ TEST_P(SerialEepromMatrix, ReadWriteVerifyErase) {
   const ChipCase& c = Chips()[static_cast<size_t>(std::get<0>(GetParam()))];
   const HInterfaceType kind = std::get<1>(GetParam());
   for (unsigned char pol : {0x00, 0x0F}) {
+    if (pol && IsSerialKind(kind)) continue;
     SCOPED_TRACE(std::string(c.name) + " on " + TypeToInterfName(kind) + (pol ? " inverted" : ""));
     Chip chip = c.make();
     DocRig d(kind, pol, chip.lines.get());

@@ -55,7 +55,8 @@ inline std::vector<std::string> AdapterSettings(HInterfaceType kind, unsigned ch
 struct AdapterDocRig {
   AdapterDocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
                 const std::vector<std::string>& settings, const std::function<void(SimRig&)>& cable = {})
-      : ini(settings), rig(KindOf(kind), chip) {
+      : ini(settings), rig(KindOf(kind), IsSerialKind(kind) ? nullptr : chip) {
+    if (IsSerialKind(kind)) rig.ConnectCom1(chip);  // the Velto cable has no inverters: straight polarity only
     rig.cable.inverters = polarity;
     if (cable) cable(rig);
     app = std::make_unique<ProgressApp>();
