@@ -101,10 +101,6 @@ class ImSdeMatrix : public ::testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(ImSdeMatrix, ReadWriteVerify) {
   const Chip& c = kChips[std::get<0>(GetParam())];
   const HInterfaceType kind = kKinds[std::get<1>(GetParam())];
-  if (!c.imPart && kind == VELTO_API)
-    GTEST_SKIP() << "opening the tty raises RTS and DTR and the port then clears them: with the break line "
-                    "off (CE low) the SDE2506 shifts that clock pulse in, and the next CE rise ends it as a "
-                    "one-bit command";
   for (unsigned char pol : {0x00, 0x0F}) {
     if (pol && IsSerialKind(kind)) continue;
     SCOPED_TRACE(pol ? "inverted" : "straight");
@@ -133,7 +129,18 @@ TEST_P(ImSdeMatrix, ReadWriteVerify) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChipsAndAdapters, ImSdeMatrix, ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, int(std::size(kKinds)))),
+// Every chip on every adapter but the SDE2506 on the Velto tty: opening a tty raises RTS and DTR and the port
+// then clears them; with the break line off (CE low) the SDE2506 shifts that clock pulse in and the next CE rise
+// ends it as a one-bit command. The adapter cannot avoid it (the driver raises the lines on every open).
+std::vector<std::tuple<int, int>> ChipAdapterPairs() {
+  std::vector<std::tuple<int, int>> pairs;
+  for (int chip = 0; chip < 3; ++chip)
+    for (int kind = 0; kind < int(std::size(kKinds)); ++kind)
+      if (kChips[chip].imPart || kKinds[kind] != VELTO_API) pairs.emplace_back(chip, kind);
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChipsAndAdapters, ImSdeMatrix, ::testing::ValuesIn(ChipAdapterPairs()),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                            return ParamName(kChips[std::get<0>(i.param)].name, kKinds[std::get<1>(i.param)]);
                          });
