@@ -13,36 +13,6 @@ constexpr int kCts = 0x10, kDsr = 0x20;  // modem status
 
 KalmIOInterface::~KalmIOInterface() { Close(); }
 
-int KalmIOInterface::Open(int port) {
-  if (port == openPort && port != 0) return 0;
-  // Another port: the open one is given back first, its saved registers restored.
-  if (openPort) Close();
-  int r = OpenSerial(port);
-  if (r != 0) {
-    CloseSerial();
-    return r;
-  }
-  openPort = port;
-  return 0;
-}
-
-void KalmIOInterface::Close() {
-  if (!openPort) return;
-  SetPower(0);
-  CloseSerial();
-  openPort = 0;
-}
-
-int KalmIOInterface::SetPower(int on) {
-  if (on) {
-    SetControlLine(1);
-  } else {
-    ClearClockData();
-    SetControlLine(0);
-  }
-  return 0;
-}
-
 // The line control register is written whole: while the adapter is in use it carries nothing else.
 void KalmIOInterface::SetControlLine(int level) {
   if (openPort) OutPort(PhysicalLevel(level, RESET_INV) ? kBreak : 0, kLineControl);

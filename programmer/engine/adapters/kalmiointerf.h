@@ -4,27 +4,21 @@
 #ifndef KALMIOINTERF_H
 #define KALMIOINTERF_H
 
-#include "businter.h"
 #include "portint.h"
+#include "veltolines.h"
 
-class KalmIOInterface : public BusInterface, public PortInterface {
+class KalmIOInterface : public VeltoLines<PortInterface> {
  public:
   KalmIOInterface() = default;
   ~KalmIOInterface() override;
 
-  int Open(int port) override;
-  void Close() override;
   int TestPort(int port) override;
-  int SetPower(int on) override;
   void SetControlLine(int level) override;
   void SetDataOut(int level) override;
   void SetClock(int level) override;
   int GetDataIn() override;
-  int GetClock() override { return 1; }
   void SetClockData() override;
   void ClearClockData() override;
-  int IsClockDataUP() override { return GetDataIn(); }
-  int IsClockDataDOWN() override { return GetDataIn() == 0; }
   int GetPresence() const;
 
  private:

@@ -4,37 +4,10 @@
 #include "linelevel.h"
 #include "waitfunc.h"
 
-VeltoInterface::VeltoInterface() : RS232Interface(GetEngineContext().GetProfile(), 0) {}
+VeltoInterface::VeltoInterface() : VeltoLines(GetEngineContext().GetProfile(), 0) {}
 
 // The supply goes off and the break ends before the tty is given back.
 VeltoInterface::~VeltoInterface() { Close(); }
-
-int VeltoInterface::Open(int port) {
-  if (port == openPort && port != 0) return 0;
-  // Another port: the open one is given back first (descriptor and lock file).
-  if (openPort) Close();
-  int r = OpenSerial(port);
-  if (r != 0) return r;
-  openPort = port;
-  return 0;
-}
-
-void VeltoInterface::Close() {
-  if (!openPort) return;
-  SetPower(0);
-  CloseSerial();
-  openPort = 0;
-}
-
-int VeltoInterface::SetPower(int on) {
-  if (on) {
-    SetControlLine(1);
-  } else {
-    ClearClockData();
-    SetControlLine(0);
-  }
-  return 0;
-}
 
 void VeltoInterface::SetControlLine(int level) {
   if (openPort) SetSerialBreak(PhysicalLevel(level, RESET_INV));
