@@ -256,6 +256,13 @@ std::map<std::string, std::string> Bench::Report() const {
     return r;
 }
 
+void Bench::ExpectNothingLeftOpen() const {
+    auto r = Report();
+    EXPECT_EQ(r["fds_open"], "0");
+    EXPECT_EQ(r["claims_held"], "0");
+    EXPECT_EQ(r["grants_held"], "0");
+}
+
 void Bench::ExpectClean() const {
     auto r = Report();
     ASSERT_FALSE(r.empty()) << "no report";
@@ -263,9 +270,7 @@ void Bench::ExpectClean() const {
     EXPECT_EQ(r["portio_hook"], "yes");
     EXPECT_EQ(r["time"], "virtual");
     EXPECT_EQ(r["violations"], "0");
-    EXPECT_EQ(r["fds_open"], "0");
-    EXPECT_EQ(r["claims_held"], "0");
-    EXPECT_EQ(r["grants_held"], "0");
+    ExpectNothingLeftOpen();
     EXPECT_EQ(r["refused"], "0") << Slurp(Path("report.txt"));
     EXPECT_EQ(r["ioperm_refused"], "0");
     EXPECT_EQ(r["dup_refused"], "0");

@@ -59,6 +59,8 @@ public:
     // What every run must show: the hooks taken, virtual time, no violations, nothing left open, nothing
     // refused, every chip free of violations.
     void ExpectClean() const;
+    // No descriptor, ppdev claim or port grant still held at exit: also what a failed run must show.
+    void ExpectNothingLeftOpen() const;
     // No dialog came that the case did not expect.
     void ExpectNoSurprise() const;
     bool Saw(const std::string& text) const;

@@ -84,11 +84,8 @@ TEST_P(FailureStops, TheRunWithItsTextAndNoLaterSave) {
     EXPECT_NE(b.Stderr().find("Kalmisto: Script-Ergebnis " + std::to_string(f.result) + "\n"), std::string::npos)
         << b.Stderr();
     EXPECT_NE(access(b.Path("after.bin").c_str(), F_OK), 0);
-    auto r = b.Report();
-    EXPECT_EQ(r["fds_open"], "0");
-    EXPECT_EQ(r["claims_held"], "0");
-    EXPECT_EQ(r["grants_held"], "0");
-    EXPECT_EQ(r["refused"], "0");
+    b.ExpectNothingLeftOpen();
+    EXPECT_EQ(b.Report()["refused"], "0");
     if (f.stuckAt == -1) {
         EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), std::string(2048, '\xFF')));
     }

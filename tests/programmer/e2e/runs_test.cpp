@@ -114,10 +114,8 @@ TEST_F(Polarity, InvertingCableWithMatchingAndPlainSettings) {
             b.ExpectNoSurprise();
             EXPECT_TRUE(Same(Slurp(b.Path("U1.bin")), std::string(1024, '\xFF')));
             EXPECT_NE(access(b.Path("after.bin").c_str(), F_OK), 0);
-            auto r = b.Report();
-            EXPECT_EQ(r["fds_open"], "0");
-            EXPECT_EQ(r["claims_held"], "0");
-            EXPECT_EQ(r["refused"], "0");
+            b.ExpectNothingLeftOpen();
+            EXPECT_EQ(b.Report()["refused"], "0");
         }
     }
 }
