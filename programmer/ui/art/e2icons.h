@@ -1,5 +1,5 @@
 // The tool-bar icons and the two pictures of the about boxes, generated at build time from the text art in
-// art/ (see artgen.cpp).
+// this folder (see artgen.cpp).
 #pragma once
 #include "vkit/vicon.h"
 
