@@ -224,7 +224,7 @@ void At89sSerialChip::Decode3(SimTime t) {
         if (busy) {
           counters.busyInstructions++;
         } else {
-          lockBits &= (frame[1] >> 5) & 7;  // LB1 LB2 LB3 in bits 7..5, 0 programs
+          if (!ignoreLockWrites) lockBits &= (frame[1] >> 5) & 7;  // LB1 LB2 LB3 in bits 7..5, 0 programs
           busyUntil = t + part.lockWriteNs;
           busyTo = -1;
         }
@@ -346,13 +346,19 @@ void At89sSerialChip::Decode4(SimTime t) {
         timedWrite([&] { ChipErase(t); });
       } else if ((sub & 0xF8) == 0xE0 && part.locks == At89sLockStyle::S8253) {
         timedWrite([&] {
-          lockBits &= sub & 7;
+          if (!ignoreLockWrites) lockBits &= sub & 7;
           busyUntil = t + part.lockWriteNs;
           busyTo = -1;
         });
       } else if ((sub & 0xFC) == 0xE0 && part.locks == At89sLockStyle::S51) {
         timedWrite([&] {
-          if (sub & 3) lockBits |= 1 << ((sub & 3) - 1);  // modes 2..4: LB1, LB2, LB3
+          // Modes 2..4 program LB1, LB2, LB3; a mode whose lower bits are not programmed yet is not taken.
+          const int mode = sub & 3;
+          const int below = (1 << (mode > 0 ? mode - 1 : 0)) - 1;
+          if (mode && (lockBits & below) != below)
+            counters.lockOrder++;
+          else if (mode && !ignoreLockWrites)
+            lockBits |= 1 << (mode - 1);
           busyUntil = t + part.lockWriteNs;
           busyTo = -1;
         });

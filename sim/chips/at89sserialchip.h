@@ -13,7 +13,7 @@
 //   AT89S51/S52 only clear bits and need a chip erase first.
 // Counters record what a programmer does wrong: SCK phases shorter than the part allows, clocking too
 // soon after RST rose, MOSI changing while SCK is high, instructions during a write cycle, unknown
-// instructions, writes refused by the lock bits.
+// instructions, writes refused by the lock bits, AT89S51/S52 lock modes sent out of turn.
 #ifndef SIM_AT89SSERIALCHIP_H
 #define SIM_AT89SSERIALCHIP_H
 
@@ -28,7 +28,8 @@ namespace sim {
 enum class At89sLockStyle {
   Old8252,  // AC, LB1 LB2 LB3 x x 1 1 1: a 0 bit programs; no serial read
   S8253,    // AC, 1110 0 LB1 LB2 LB3: a 0 bit programs; read 24: the same bits, 0 = programmed
-  S51       // AC, 1110 00 B1 B2: modes 1..4 program LB1..LB3 one at a time; read 24: xxx LB3 LB2 LB1 xx, 1 = programmed
+  S51       // AC, 1110 00 B1 B2: modes 2..4 program LB1..LB3, each only after the ones below it (the lock
+            // modes are applied one after another); read 24: xxx LB3 LB2 LB1 xx, 1 = programmed
 };
 
 struct At89sPart {
@@ -66,15 +67,18 @@ class At89sSerialChip : public AdapterLines {
   // S51: bit 0 LB1, bit 1 LB2, bit 2 LB3, 1 = programmed.
   int lockBits;
   int fuses = 0x02;  // AT89S8253 user fuses, 0 = programmed: SerProg, UserRow and ClkSel programmed
+  // A part whose lock bits no longer program: lock writes are taken as instructions and change nothing.
+  bool ignoreLockWrites = false;
 
   bool programming = false;  // the enable was accepted since RST rose
   bool rst = false;
 
   struct Counters {
     long sckTooFast = 0, earlyClock = 0, mosiWhileHigh = 0, busyInstructions = 0, unknown = 0,
-         lockedWrites = 0, outOfRange = 0;
+         lockedWrites = 0, outOfRange = 0, lockOrder = 0;  // lockOrder: an AT89S51/S52 lock mode out of turn
     long Total() const {
-      return sckTooFast + earlyClock + mosiWhileHigh + busyInstructions + unknown + lockedWrites + outOfRange;
+      return sckTooFast + earlyClock + mosiWhileHigh + busyInstructions + unknown + lockedWrites + outOfRange +
+             lockOrder;
     }
   } counters;
   long instructions = 0, chipErases = 0, pageWrites = 0;

@@ -22,6 +22,9 @@ constexpr int kWriteTimeout = -10;
 constexpr int kWriteError = -21;
 constexpr int kNotBlank = -22;
 
+// The AT89S51/S52 lock bits as their lock read answers them (xxx LB3 LB2 LB1 xx, 1 = programmed).
+constexpr unsigned kS5xLB1 = 0x04, kS5xLB2 = 0x08, kS5xLockMask = 0x1C;
+
 constexpr long kWritePolls = 5000;
 constexpr int kPollStartUs = 100;  // the write cycle has begun before the first read-back
 
@@ -235,9 +238,37 @@ int At89sBus::Write(int memory, const unsigned char* data, long length, int page
   return static_cast<int>(count);
 }
 
+unsigned At89sBus::LockBitsMask(long type) {
+  if (type == kAt89S51 || type == kAt89S52) return kS5xLockMask;
+  return type == kAt89S8253 ? 0x07 : 0;
+}
+
+// The AT89S51/S52 take one lock mode per instruction (AC, 1110 00B1B2: mode 2 programs LB1, mode 3 LB2,
+// mode 4 LB3), and each mode only once the ones below it are in place; so the modes are sent from the
+// lowest up to the one asked for. A set of bits that no such sequence gives (LB2 without LB1) is refused
+// before anything is sent, rather than locking the chip harder than asked.
+int At89sBus::WriteS5xLockModes(unsigned bits) {
+  int modes = 0;
+  switch (bits & kS5xLockMask) {
+    case 0x00: modes = 0; break;
+    case kS5xLB1: modes = 1; break;
+    case kS5xLB1 | kS5xLB2: modes = 2; break;
+    case kS5xLockMask: modes = 3; break;
+    default: return kBadParam;
+  }
+  for (int m = 1; m <= modes; m++) {
+    SendDataByte(0xAC);
+    SendDataByte(0xE0 | m);
+    SendDataByte(0x00);
+    SendDataByte(0x00);
+    WaitMsec(10 * writeDelay);
+  }
+  return 0;
+}
+
 // Lock and fuse values cross with a set bit meaning programmed; the chips take programmed bits as 0.
 int At89sBus::WriteLockBits(unsigned bits, long type) {
-  if (type == kAt89S51 || type == kAt89S52) return kNotOffered;
+  if (type == kAt89S51 || type == kAt89S52) return WriteS5xLockModes(bits);
   SendDataByte(0xAC);
   if (type == kAt89S8253) {
     SendDataByte(static_cast<int>(0xE0 | (~bits & 0x07)));
@@ -261,7 +292,7 @@ int At89sBus::ReadLockBits(unsigned& bits, long type) {
   SendDataByte(0x00);
   const unsigned r = static_cast<unsigned>(RecDataByte());
   // The AT89S51/S52 answer programmed lock bits as 1.
-  bits = s5x ? (r & 0x1C) : (~r & 0x07);
+  bits = s5x ? (r & kS5xLockMask) : (~r & 0x07);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Serial programming of the AT89S flash microcontrollers over the SPI bit engine. Two instruction sets:
 // the three-byte one of the AT89S8252 and AT89S53 (high address bits share the first byte with the
 // opcode) and the four-byte one of the others, which adds page transfers, lock reads and (AT89S8253)
-// user fuses.
+// user fuses. Lock writes return 0 once sent; whether the chip took them is the device's read-back.
 #ifndef AT89SBUS_H
 #define AT89SBUS_H
 
@@ -23,6 +23,8 @@ class At89sBus : public SPIBus {
   using BusIO::ReadFuseBits;
   int ReadLockBits(unsigned& bits, long type);
   int ReadFuseBits(unsigned& bits, long type);
+  // The lock bits that ReadLockBits gives for the type (0 where they cannot be read back).
+  static unsigned LockBitsMask(long type);
   void SetDelay() override;
   using BusIO::SetDelay;
 
@@ -53,6 +55,7 @@ class At89sBus : public SPIBus {
   int ReadPage(int opcode, long address, unsigned char* data, long page_size);
   int WritePage(int opcode, bool polling, bool dataMemory, long address, const unsigned char* data,
                 long page_size, long polls);
+  int WriteS5xLockModes(unsigned bits);
   int ReadByte(bool dataMemory, long address) { return dataMemory ? ReadDataByte(address) : ReadProgByte(address); }
 
   int eraseDelay = 50;  // ms

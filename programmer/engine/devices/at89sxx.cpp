@@ -20,6 +20,7 @@ constexpr long kAt89S52 = 0xA0005;
 constexpr long kAt89S51 = 0xA0006;
 
 constexpr int kSplitTooLarge = -1;
+constexpr int kWriteError = -21;
 constexpr int kWrongType = -23;
 constexpr int kUnknownType = -24;
 
@@ -103,13 +104,31 @@ int At89sxx::Write(int, int type) {
   r = WriteProgAndData(type, r);
   if (r <= 0) return r;
   if (type & CONFIG_TYPE) {
-    const long t = SelectedType();
     // Fuse bits that were never read or loaded are no value to write: 0 would leave the AT89S8253's
     // serial programming disabled.
-    if (awip->IsFuseValid()) busio->WriteFuseBits(awip->GetFuseBits(), t);
-    busio->WriteLockBits(awip->GetLockBits(), t);
+    if (awip->IsFuseValid()) {
+      const unsigned fuses = awip->GetFuseBits();
+      if (int f = busio->WriteFuseBits(fuses, SelectedType()); Refused(f, fuses)) return f;
+    }
+    const unsigned locks = awip->GetLockBits();
+    if (int l = WriteLocks(locks); Refused(l, locks)) return l;
   }
   return r;
+}
+
+// Bits that were asked for and that the part does not offer are a failure too; with nothing asked there
+// is nothing missing.
+bool At89sxx::Refused(int result, unsigned asked) { return result < 0 && (result != NOTSUPPORTED || asked != 0); }
+
+// A lock write is only done when the part shows the bits afterwards: a chip that did not take them would
+// otherwise leave its firmware readable with nobody told. Types without a lock read are taken on trust.
+int At89sxx::WriteLocks(unsigned bits) {
+  const long t = SelectedType();
+  const int r = busio->WriteLockBits(bits, t);
+  if (r != 0 || !Bus()) return r;
+  unsigned back = 0;
+  if (Bus()->ReadLockBits(back, t) != 0) return 0;
+  return back == (bits & At89sBus::LockBitsMask(t)) ? 0 : kWriteError;
 }
 
 int At89sxx::Verify(int type) {
@@ -141,7 +160,7 @@ int At89sxx::SecurityRead(unsigned int& bits) {
 int At89sxx::SecurityWrite(unsigned int bits) {
   const int r = Probe(0);
   if (r <= 0) return r;
-  return busio->WriteLockBits(bits, SelectedType());
+  return WriteLocks(bits);
 }
 
 int At89sxx::FusesRead(unsigned int& bits) {

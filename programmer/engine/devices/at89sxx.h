@@ -1,6 +1,7 @@
 // AT89S flash microcontrollers (catalogue family 10) on the AT89S serial-programming bus: program memory
 // (flash) and data memory (EEPROM) through the device base's transfers, lock bits, and the AT89S8253's
-// user fuses. Only the types that carry a readable signature are checked before use.
+// user fuses. Only the types that carry a readable signature are checked before use. Lock writes are read
+// back where the type can read its lock bits (-21 when they differ).
 #ifndef AT89SXX_H
 #define AT89SXX_H
 
@@ -25,6 +26,8 @@ class At89sxx : public Device {
   int QueryType(long& type);
 
  private:
+  int WriteLocks(unsigned bits);
+  static bool Refused(int result, unsigned asked);
   At89sBus* Bus() const;
   long SelectedType() const;
 };

@@ -96,6 +96,24 @@ TEST(At89sChip, EraseBeforeWriteRules) {
   }
 }
 
+// The AT89S51/S52 lock modes are applied one after another: a mode sent before the ones below it is not
+// taken (and counted); in turn each adds its bit, and the lock read shows them as 1s.
+TEST(At89sChip, S5xLockModesInTurn) {
+  Pins p("AT89S52");
+  p.Enable();
+  p.Send({0xAC, 0xE3, 0x00, 0x00});  // mode 4 first
+  p.Ms(1);
+  EXPECT_EQ(p.chip.lockBits, 0);
+  EXPECT_EQ(p.chip.counters.lockOrder, 1);
+  for (int mode = 1; mode <= 3; mode++) {
+    p.Send({0xAC, 0xE0 | mode, 0x00, 0x00});
+    p.Ms(1);
+  }
+  EXPECT_EQ(p.chip.lockBits, 7);
+  EXPECT_EQ(p.Send({0x24, 0x00, 0x00, 0x00})[3], 0xFF);
+  EXPECT_EQ(p.chip.counters.lockOrder, 1);
+}
+
 TEST(At89sChip, S8253PagesFusesAndSerProg) {
   Pins p("AT89S8253");
   p.Enable();

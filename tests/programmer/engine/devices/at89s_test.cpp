@@ -349,12 +349,84 @@ TEST(At89s, LockAndFuseBitsWrittenAndReadBack) {
   {
     At89sRig r("AT89S52");
     r.Select(5);
-    EXPECT_EQ(r.doc->SecurityWrite(0x1C, false), -9);
-    EXPECT_EQ(r.chip.lockBits, 0);
     r.chip.lockBits = 0x01;  // LB1 programmed by another programmer
     unsigned bits = 0;
     EXPECT_EQ(r.doc->SecurityRead(bits), 0);
     EXPECT_EQ(bits, 0x04u);
+  }
+}
+
+// The AT89S51/S52 lock modes 2, 3 and 4 (LB1; LB1 and LB2; all three, as their lock read gives them) reach
+// the chip in turn and read back; the document's write takes them the same way after the memories.
+TEST(At89s, S5xLockModesWrittenAndReadBack) {
+  struct Mode {
+    unsigned bits;
+    int chipBits;  // the model's LB1..LB3 in bits 0..2
+    bool writeLocked, readLocked;
+  };
+  const Mode modes[] = {{0x04, 0x1, true, false}, {0x0C, 0x3, true, true}, {0x1C, 0x7, true, true}};
+  for (const Part& p : {kParts[2], kParts[3]}) {
+    for (const Mode& m : modes) {
+      SCOPED_TRACE(testing::Message() << p.model << " lock bits " << m.bits);
+      {
+        At89sRig r(p.model);
+        r.Select(p.sub);
+        EXPECT_EQ(r.doc->SecurityWrite(m.bits, false), 0);
+        EXPECT_EQ(r.chip.lockBits, m.chipBits);
+        EXPECT_EQ(r.chip.WriteLocked(), m.writeLocked);
+        EXPECT_EQ(r.chip.ReadLocked(), m.readLocked);
+        unsigned back = 0;
+        EXPECT_EQ(r.doc->SecurityRead(back), 0);
+        EXPECT_EQ(back, m.bits);
+        EXPECT_EQ(r.doc->Verify(CONFIG_TYPE), 1);
+        EXPECT_EQ(r.chip.counters.Total(), 0);
+      }
+      {
+        At89sRig r(p.model);
+        r.Select(p.sub);
+        unsigned char* buf = r.doc->GetBufPtr();
+        for (long i = 0; i < p.flash; i++) buf[i] = Pattern(i, 9);
+        r.doc->SetLockBits(m.bits);
+        EXPECT_EQ(r.doc->Write(PROG_TYPE | CONFIG_TYPE), p.flash);
+        EXPECT_TRUE(Holds(r.chip.flash, buf, p.flash));
+        EXPECT_EQ(r.chip.lockBits, m.chipBits);
+        EXPECT_EQ(r.chip.counters.Total(), 0);
+      }
+    }
+  }
+}
+
+// A lock write that the chip does not take is a write error, not success; bits that no sequence of lock
+// modes gives are refused before anything reaches the chip; no bits asked is nothing to do.
+TEST(At89s, S5xLockWriteThatDidNotTakeFails) {
+  for (const Part& p : {kParts[2], kParts[3]}) {
+    SCOPED_TRACE(p.model);
+    {
+      At89sRig r(p.model);
+      r.Select(p.sub);
+      r.chip.ignoreLockWrites = true;
+      EXPECT_EQ(r.doc->SecurityWrite(0x1C, false), -21);
+      r.doc->SetLockBits(0x04);
+      EXPECT_EQ(r.doc->Write(CONFIG_TYPE), -21);
+      EXPECT_EQ(r.chip.lockBits, 0);
+      EXPECT_EQ(r.doc->SecurityWrite(0, false), 0);
+    }
+    {
+      At89sRig r(p.model);
+      r.Select(p.sub);
+      EXPECT_EQ(r.doc->SecurityWrite(0x10, false), -2);  // LB3 alone
+      EXPECT_EQ(r.doc->SecurityWrite(0x08, false), -2);  // LB2 alone
+      EXPECT_EQ(r.chip.lockBits, 0);
+      EXPECT_EQ(r.chip.counters.lockOrder, 0);  // not even a mode out of turn was sent
+    }
+    {
+      // Lock bits already programmed are not taken back by a write of fewer.
+      At89sRig r(p.model);
+      r.Select(p.sub);
+      r.chip.lockBits = 0x3;
+      EXPECT_EQ(r.doc->SecurityWrite(0x04, false), -21);
+      EXPECT_EQ(r.chip.lockBits, 0x3);
+    }
   }
 }
 
