@@ -150,6 +150,7 @@ private:
     int DeviceChanged();
     int SelectComboType(long type);
     int BitsTransfer(const char* title, const char* fallback, const std::function<int()>& op);
+    int BitsWrite(const char* title, const char* fallback, const std::function<int()>& op, bool asked);
     // One device operation under the progress box, run again for as long as the error dialog asks; `done`
     // names the results that need no error handling, `after` sees every result first.
     enum class Pump { NotAtAll, BeforeReport, EvenUnreported };

@@ -1,5 +1,6 @@
 // Lock and fuse bits, the bits dialog, the serial number and two buffer utilities. The four transfers share
-// one attempt loop; a device that offers no such bits (-9) counts as done, so a program sequence goes on.
+// one attempt loop; a device that offers no such bits (-9) counts as done, so a program sequence goes on,
+// unless bits were asked to be written (non-zero ones): a write that cannot be done is then a failure.
 #include <algorithm>
 
 #include "e2app.h"
@@ -18,6 +19,7 @@ constexpr int kBadParam = -2;
 constexpr long kAT90S4433 = 0x3000D;
 constexpr long kAT90S2333 = 0x3000C;
 bool BitsDone(int r) { return r == 0 || r == kNotOffered; }
+bool BitsWritten(int r) { return r == 0; }
 }  // namespace
 
 long e2CmdWindow::DeviceType(bool sizeFallback) const {
@@ -32,22 +34,29 @@ int e2CmdWindow::BitsTransfer(const char* title, const char* fallback, const std
     return AttemptLoop(title, fallback, BitsDone, Pump::EvenUnreported, op, nullptr);
 }
 
+// `asked`: non-zero bits are to be written, so "not offered" is shown and returned as the failure it is.
+int e2CmdWindow::BitsWrite(const char* title, const char* fallback, const std::function<int()>& op, bool asked) {
+    if (!asked) {
+        const int r = BitsTransfer(title, fallback, op);
+        return r == kNotOffered ? 0 : r;
+    }
+    return AttemptLoop(title, fallback, BitsWritten, Pump::EvenUnreported, op, nullptr);
+}
+
 int e2CmdWindow::CmdWriteLock() {
     if (!winInfo) return kBadParam;
-    const int r = BitsTransfer("Schreibe Security Bits...", "Schreiben der Security Bits fehlgeschlagen",
-                               [this] { return winInfo->SecurityWrite(0, true); });
-    return r == kNotOffered ? 0 : r;
+    return BitsWrite("Schreibe Security Bits...", "Schreiben der Security Bits fehlgeschlagen",
+                     [this] { return winInfo->SecurityWrite(0, true); }, winInfo->GetLockBits() != 0);
 }
 
 int e2CmdWindow::CmdWriteSpecial() {
     if (!winInfo) return kBadParam;
     const bool highEndurance = DeviceType(true) == kHighEnduranceType;
-    const int r = BitsTransfer("Schreibe Konfigurationsbits...", "Schreiben der Konfigurationsbits fehlgeschlagen",
-                               [this, highEndurance] {
-                                   return highEndurance ? winInfo->HighEnduranceWrite(0, true)
-                                                        : winInfo->FusesWrite(0, true);
-                               });
-    return r == kNotOffered ? 0 : r;
+    return BitsWrite("Schreibe Konfigurationsbits...", "Schreiben der Konfigurationsbits fehlgeschlagen",
+                     [this, highEndurance] {
+                         return highEndurance ? winInfo->HighEnduranceWrite(0, true) : winInfo->FusesWrite(0, true);
+                     },
+                     winInfo->GetFuseBits() != 0);
 }
 
 // The fallback text of the lock read names the configuration bits, as the fuse read's does.

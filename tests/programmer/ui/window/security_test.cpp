@@ -354,15 +354,42 @@ TEST_F(CommandWindow, SerialNumberDialogRefusesZero) {
 // ---- lock and fuse bits ----
 
 TEST_F(CommandWindow, SecurityOnAnEepromWithoutBitsCountsAsDone) {
+    doc->SetLockBits(0);
+    doc->SetFuseBits(0);
     Answers a;
     EXPECT_EQ(w->CmdWriteSecurity(), 0);
     EXPECT_EQ(w->CmdReadSecurity(false), 0);
     EXPECT_TRUE(a.notices.empty());
 }
 
+// Bits asked to be written where the transfer is not offered (no AVR bus in this build: -9): the write is
+// no success, and says so.
+TEST_F(CommandWindow, SecurityBitsAskedWhereNotOfferedFail) {
+    Select("ATmega8");
+    Answers a;
+    doc->SetFuseBits(0);
+    doc->SetLockBits(0x01);
+    EXPECT_EQ(w->CmdWriteLock(), -9);
+    ASSERT_EQ(a.notices.size(), 1u);
+    EXPECT_EQ(a.notices[0], "Aktion nicht unterstützt (-9)");
+    // The pair stops at the fuses asked for; the lock is not tried after them.
+    doc->SetFuseBits(0x02);
+    EXPECT_EQ(w->CmdWriteSecurity(), -9);
+    EXPECT_EQ(a.notices.size(), 2u);
+    // At level 0 nothing is shown, and the failure is still returned.
+    w->SetVerbose(0);
+    EXPECT_EQ(w->CmdWriteSpecial(), -9);
+    w->SetVerbose(2);
+    EXPECT_EQ(a.notices.size(), 2u);
+    doc->SetLockBits(0);
+    doc->SetFuseBits(0);
+}
+
 // No AVR bus in this build: every transfer gives -9, which counts as done, so the pair runs to its end; the
 // AT90S4433 waits 100 ms between its lock and its fuses, the ATmega8 has no such pause.
 TEST_F(CommandWindow, SecurityWriteOrderAndPause) {
+    doc->SetLockBits(0);
+    doc->SetFuseBits(0);
     Answers a;
     sim::SimClock& clock = GuiRig::rig->sim.clock;
     Select("AT90S4433");
