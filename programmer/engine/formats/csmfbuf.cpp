@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 const char csm_header[] = "REFERENCE\t=\t=\nCHASSIS\t=\t=\nMODEL\t=\t=\nSERIAL\t=\t=\nCUSTOMER\tNAME\t=\t=\n"
                           "DATE\t=\t=\nSTREET\t=\t=\nCITY\t=\t=\nSTATE\t=\t=\nZIP\t=\t=\nPHONE\tNUMBER\t=\t=\n"
@@ -94,22 +96,36 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     unsigned char* buf = GetBufPtr();
     const long cap = GetBufSize();
     const long split = GetSplitted();
+    // Where each value goes; the buffer is written only once the whole data part has read well, so a
+    // refused file leaves it as it was. An address beyond the buffer refuses the file (-30), as the other
+    // formats do, instead of dropping its byte; one of the program part that lies in the data part is
+    // left out, as that part is not being loaded.
+    std::vector<std::pair<long, unsigned char>> stores;
+    bool beyond = false;
     auto store = [&](unsigned int a, unsigned int v) {
         const long addr = static_cast<int>(a);
         if (addr < 0)
             return;
         const unsigned char byte = static_cast<unsigned char>(v & 0xFF);
-        if (type == ALL_TYPE) {
-            if (addr < cap)
-                buf[addr] = byte;
-        } else if (type == PROG_TYPE) {
-            if (addr < (split > 0 ? split : cap))
-                buf[addr] = byte;
+        if (type == ALL_TYPE || type == PROG_TYPE) {
+            if (addr >= cap)
+                beyond = true;
+            else if (type == ALL_TYPE || addr < (split > 0 ? split : cap))
+                stores.emplace_back(addr, byte);
         } else if (type == DATA_TYPE) {
             long s = split < 0 ? 0 : split;
             if (addr < cap - s)
-                buf[s + addr] = byte;
+                stores.emplace_back(s + addr, byte);
+            else
+                beyond = true;
         }
+    };
+    auto apply = [&](long long end) {
+        if (beyond)
+            return -30;
+        for (const auto& [at, byte] : stores)
+            buf[at] = byte;
+        return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
     };
     unsigned int a = 0, v = 0;
     std::string text;
@@ -130,7 +146,7 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     if (quoteLineData)
         take();
     if (!lines.Next(line))
-        return quoteLineData ? static_cast<int>(end) : -5;
+        return quoteLineData ? apply(end) : -5;
     int n = parse(line);
     if (n != 2 && !quoteLineData)
         n = lines.Next(line) ? parse(line) : 0; // the skipped line
@@ -140,7 +156,7 @@ int csmFileBuf::Load(int type, long /*relocation*/)
         take();
     if (n == 1)
         return -5;
-    return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
+    return apply(end);
 }
 
 int csmFileBuf::Save(int type, long /*relocation*/)

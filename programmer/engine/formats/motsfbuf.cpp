@@ -129,8 +129,8 @@ int MotorolaSFileBuf::Load(int type, long relocation)
 
     const long end = GetBufSize();
     unsigned char* buf = GetBufPtr();
-    // Kept so that a moved second pass leaves no stray copies of what the first pass stored; taken before
-    // the first record that could store anything, so that files of other formats do not pay for it.
+    // Kept so that a refused file leaves nothing of what the first pass stored; taken before the first
+    // record that could store anything, so that files of other formats do not pay for it.
     std::vector<unsigned char> before;
     int error = 0;
     bool outside = false;
@@ -156,10 +156,14 @@ int MotorolaSFileBuf::Load(int type, long relocation)
         }
     }
     if (!error && outside) {
-        if (maxAddress - minAddress > end)
+        // Only an image linked wholly above the buffer (its lowest record beyond the end) is moved down to
+        // the load start. Records that fit at their own addresses are kept there or not at all: moving
+        // them would put the program at addresses it was not linked for.
+        if (start + minAddress < end || maxAddress - minAddress > end) {
+            std::copy(before.begin(), before.end(), buf);
             return -30;
+        }
         const long offset = minAddress;
-        std::copy(before.begin(), before.end(), buf);
         Reset();
         lines.Rewind();
         while (lines.Next(line)) {
@@ -169,6 +173,8 @@ int MotorolaSFileBuf::Load(int type, long relocation)
                 break;
             }
         }
+        if (error == -30)
+            std::copy(before.begin(), before.end(), buf);
     }
     if (error)
         return error;

@@ -1,5 +1,6 @@
-// Motorola S-record: reads S1/S2/S3 data and checks every other record; files that do not fit the buffer
-// at their own addresses are loaded again moved down to the load start. Writes S0, 16-byte data records of
+// Motorola S-record: reads S1/S2/S3 data and checks every other record; an image whose lowest record lies
+// beyond the buffer is loaded again moved down to the load start, one that starts inside the buffer and
+// does not fit is refused (-30, buffer unchanged). Writes S0, 16-byte data records of
 // the smallest sufficient address width and the matching termination record.
 #pragma once
 

@@ -171,17 +171,36 @@ TEST(SrecReader, RecordsOutsideTheBufferAreMovedDown)
     EXPECT_EQ(l.doc->GetBufPtr()[0xFFF], static_cast<unsigned char>((0x08000FF0 >> 4) + 15));
     EXPECT_EQ(Changed(*l.doc), 0x1000 - 16); // sixteen bytes of the pattern are 0xFF
 
-    // Records that fit at their own address are not left behind when the file is moved down.
-    l = LoadText(MOTOS, Srec('2', 0x30000, 3, {0x11}) + Srec('2', 0x48000, 3, {0x22}));
-    EXPECT_EQ(l.result, 0x18001);
+    // Moved by its lowest record, wherever that stands in the file.
+    l = LoadText(MOTOS, Srec('2', 0x50000, 3, {0x22}) + Srec('2', 0x48000, 3, {0x11}));
+    EXPECT_EQ(l.result, 0x8001);
     EXPECT_EQ(l.doc->GetBufPtr()[0], 0x11);
-    EXPECT_EQ(l.doc->GetBufPtr()[0x18000], 0x22);
-    EXPECT_EQ(l.doc->GetBufPtr()[0x30000], 0xFF);
+    EXPECT_EQ(l.doc->GetBufPtr()[0x8000], 0x22);
     EXPECT_EQ(Changed(*l.doc), 2);
 
-    // Too far apart to fit even moved.
-    l = LoadText(MOTOS, Srec('3', 0x100, 4, {1}) + Srec('3', 0x100000, 4, {2}));
-    EXPECT_EQ(l.result, -30);
+    // An image that starts inside the buffer is never moved: when the rest does not fit it is refused, and
+    // nothing the first pass stored stays behind.
+    struct Refused {
+        const char* what;
+        std::string text;
+        long reloc;
+    };
+    std::string at40F00;
+    for (unsigned long a = 0x40F00; a < 0x41100; a += 16)
+        at40F00 += Srec('2', a, 3, Seq(static_cast<unsigned>(a), 16));
+    const Refused refused[] = {
+        {"0x30000 and 0x48000", Srec('2', 0x30000, 3, {0x11}) + Srec('2', 0x48000, 3, {0x22}), 0},
+        {"512 bytes from 0x40F00", at40F00, 0},
+        {"too far apart even moved", Srec('3', 0x100, 4, {1}) + Srec('3', 0x100000, 4, {2}), 0},
+        {"above the buffer, beyond it once relocated", Srec('3', 0x100000, 4, Bytes(16, 1)) +
+                                                           Srec('3', 0x100000 + 0x40FF0, 4, Bytes(16, 2)), 0x100},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        l = LoadText(MOTOS, c.text, 7, c.reloc);
+        EXPECT_EQ(l.result, -30);
+        EXPECT_EQ(Changed(*l.doc), 0);
+    }
 }
 
 TEST(CsmReader, DataLines)
@@ -199,7 +218,7 @@ TEST(CsmReader, DataLines)
         {"data right after the header line", head + "0 12\n1 34\n2 56\n", 3, 3},
         {"only address 0", head + "x\n0 12\n", 1, 1},
         {"address without value", head + "x\n10\n11 5\n", -5, 0},
-        {"address without value after data", head + "x\n0 1\n10\n", -5, 1},
+        {"address without value after data", head + "x\n0 1\n10\n", -5, 0},
         {"first data behind the closing quote", "\"\nREFERENCE\t=\t=\n\"0 a\n1 b\nstop\n2 c\n", 2, 2},
         {"quote and REFERENCE on one line", "\"REFERENCE\"\nx\n3 4\n", 4, 1},
         {"header but no data", head + "x\n\n", 0, 0},
@@ -215,6 +234,23 @@ TEST(CsmReader, DataLines)
     }
     Loaded l = LoadText(CSM, head + "0 12\n1 134\n", 2);
     EXPECT_EQ(l.doc->GetBufPtr()[262144 + 1], 0x34); // data part, low byte only
+
+    // An address beyond the buffer refuses the file, whatever part is loaded, and stores none of it.
+    const struct {
+        const char* what;
+        std::string text;
+        int memType;
+    } beyond[] = {
+        {"whole image", head + "x\n00 11\n01 22\n50000 33\n", 7},
+        {"program part", head + "x\n00 11\n41000 22\n", 1},
+        {"data part", head + "x\n00 11\n41000 22\n", 2},
+    };
+    for (const auto& c : beyond) {
+        SCOPED_TRACE(c.what);
+        l = LoadText(CSM, c.text, c.memType, 0, E2416);
+        EXPECT_EQ(l.result, -30);
+        EXPECT_EQ(Changed(*l.doc), 0);
+    }
 }
 
 TEST(BinaryReader, Rooms)
