@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -390,10 +391,22 @@ int e2AppWinInfo::LoadFileOver(const State& before)
     return r;
 }
 
+bool e2AppWinInfo::HasBinaryName() const
+{
+    static const char ext[] = ".bin";
+    const size_t n = sizeof ext - 1;
+    if (fileName.size() < n)
+        return false;
+    return std::equal(ext, ext + n, fileName.end() - static_cast<long>(n), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};
     const State before = Snapshot();
+    refusedAs = -1;
     int r = 0;
     for (int t : order) {
         SetFileBuf(t);
@@ -408,9 +421,16 @@ int e2AppWinInfo::Load()
             return r;
         }
         // A file that has a format's shape and still failed is damaged: its error is the answer, not a
-        // binary load of its raw text.
-        if (t != BIN && fileBuf->Recognised())
-            return r;
+        // binary load of its raw text. Only a file named as a binary image is taken as one then: the
+        // program's own binary images may begin with bytes of any shape.
+        if (t != BIN && fileBuf->Recognised()) {
+            if (!HasBinaryName()) {
+                refusedAs = t;
+                return r;
+            }
+            SetFileBuf(BIN);
+            return LoadFileOver(before);
+        }
     }
     return r;
 }

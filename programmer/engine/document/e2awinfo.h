@@ -107,6 +107,8 @@ public:
 
     // ---- files ----
     int Load();
+    // The format whose shape the file of the last Load had and that refused it; -1 when there was none.
+    int LoadRefusedAs() const { return refusedAs; }
     int LoadFile();
     int Save();
     void SetFileBuf(int t);
@@ -168,6 +170,7 @@ private:
     // One load step; a failure restores `before` but for the file name and the format it was tried as,
     // which the caller reports.
     int LoadFileOver(const State& before);
+    bool HasBinaryName() const;  // the file name ends in ".bin", in any case
     void RestoreContents(const State& s); // all of `s` but the file name and format
 
     void ConvertFromPicLayout();
@@ -186,6 +189,7 @@ private:
     long loadRelocation = 0;
     long saveRelocation = 0;
     bool clearBeforeLoad = false;
+    int refusedAs = -1;
     std::vector<unsigned char> buffer;
     char dumpLine[128] = {};
     bool bufValid = false;

@@ -60,3 +60,10 @@ ResultMessage ResultText(int code, const char* msg, const char* detected, const 
     if (msg) return {Format(kMessageLen, "%s", msg), false};
     return {Format(kMessageLen, "unbekannter Fehler%d", code), false};
 }
+
+std::string LoadFailureText(int refusedAs, int code) {
+    // By FileType: E2P, Intel HEX, Motorola S-record; binary refuses nothing by its shape; CSM.
+    static const char* const kNames[] = {"E2P", "Intel-HEX", "Motorola-S-Record", nullptr, "CSM"};
+    if (refusedAs < 0 || refusedAs > 4 || !kNames[refusedAs]) return "Unable to load the file";
+    return Format(kMessageLen, "Datei sieht aus wie %s, ist aber fehlerhaft (%d)", kNames[refusedAs], code);
+}

@@ -13,3 +13,7 @@ ResultMessage ResultText(int code, const char* msg, const char* detected, const 
 
 // Bounded printf into a std::string of at most `limit` characters.
 std::string Format(size_t limit, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// The notice of a file that could not be loaded. `refusedAs` is the FileType whose shape the file had and
+// that refused it (its name goes into the text, so a damaged file is told from one of no known kind), or -1.
+std::string LoadFailureText(int refusedAs, int code);

@@ -76,7 +76,7 @@ int e2CmdWindow::OpenFile(const char* name) {
         Draw();
         r = 0;
     } else {
-        if (verbose != 0) ShowNotice("Unable to load the file");
+        if (verbose != 0) ShowNotice(LoadFailureText(winInfo->LoadRefusedAs(), r));
         // A half-loaded buffer must not survive: the next Save would write it over a good file.
         winInfo->Restore(before);
         SetTitle();

@@ -98,6 +98,9 @@ TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
     Bytes e2pBadCrc = e2p;
     e2pBadCrc[1000] ^= 1;
     const std::string csmHead = "\"\nREFERENCE\t=\t=\nMODEL\t=\t=\n\"\n";
+    std::string srecFrom40F00; // 512 bytes, the first 256 of them inside the buffer
+    for (unsigned long a = 0x40F00; a < 0x41100; a += 16)
+        srecFrom40F00 += Srec('2', a, 3, Bytes(16, 0x5A));
 
     struct Case {
         const char* what;
@@ -122,6 +125,9 @@ TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
         {"CSM header cut", "\"\nREFERENCE\t=\t=\nCHASSIS\t=", CSM, -5},
         {"CSM address 0 without value", csmHead + "x\n0\n", CSM, -5},
         {"CSM good then bad", csmHead + "x\n0 1\n1 2\n3\n", CSM, -5},
+        {"CSM address beyond the buffer", csmHead + "x\n00 11\n01 22\n50000 33\n", CSM, -30},
+        {"S-record fits, then beyond", Srec('2', 0x30000, 3, {0x11}) + Srec('2', 0x48000, 3, {0x22}), MOTOS, -30},
+        {"S-record starts inside, ends beyond", srecFrom40F00, MOTOS, -30},
     };
     const std::string path = testutil::TempPath("broken");
     for (bool clear : {false, true}) {
@@ -165,6 +171,65 @@ TEST(DocumentLoad, OnlyFilesOfNoFormatAreBinary)
         EXPECT_EQ(doc->GetFileBuf(), c.format);
         EXPECT_EQ(doc->GetBufPtr()[c.at], c.value);
     }
+}
+
+// A binary image may begin with bytes of any shape. Under a name ending in ".bin" (in any case) a file
+// that has a format's shape and does not parse as it loads as binary; under any other name it is refused
+// by that format, and the document tells which one it was taken for.
+TEST(DocumentLoad, BinaryImagesThatLookLikeText)
+{
+    using golden::Ihex;
+    using golden::Srec;
+    golden::E2pHeader h;
+    h.type = E2416;
+    h.size = 2048;
+    Bytes e2p = golden::E2pFile(h, Bytes(2048, 0x11));
+    e2p.resize(400); // the magic and a header, then the image breaks off
+    struct Case {
+        const char* what;
+        std::string text;
+        int format;
+        int result;
+    };
+    const Case cases[] = {
+        {"E2P magic", Text(e2p), E2P, -5},
+        {"colon and hex digits", WrongSum(Ihex(0, 0, {0xDE, 0xAD, 0xBE, 0xEF})) + std::string(40, '\0'), INTEL, -5},
+        {"S1 and hex digits", "S1130000" + std::string(32, '0') + "00\n\x01\x02", MOTOS, -5},
+        {"quote and REFERENCE", "\"REFERENCE\n\x80\x81\x82", CSM, -5},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"image.bin", "IMAGE.BIN", "image.Bin"}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << name);
+            const std::string path = testutil::TempPath(name);
+            testutil::WriteFile(path, c.text);
+            auto doc = MakeDoc(E2416);
+            doc->SetFileName(path.c_str());
+            EXPECT_EQ(doc->Load(), 1);
+            EXPECT_EQ(doc->GetFileBuf(), BIN);
+            EXPECT_EQ(doc->LoadRefusedAs(), -1);
+            EXPECT_EQ(testutil::BufBytes(*doc, 0, static_cast<long>(c.text.size())),
+                      Bytes(c.text.begin(), c.text.end()));
+        }
+        for (const char* name : {"image.hex", "image.dat", "image.bin.txt", "imagebin"}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << name);
+            const std::string path = testutil::TempPath(name);
+            testutil::WriteFile(path, c.text);
+            auto doc = MakeDoc(E2416);
+            doc->SetFileName(path.c_str());
+            const DocState before(*doc);
+            EXPECT_EQ(doc->Load(), c.result);
+            EXPECT_EQ(doc->GetFileBuf(), c.format);
+            EXPECT_EQ(doc->LoadRefusedAs(), c.format);
+            EXPECT_TRUE(DocState(*doc) == before);
+        }
+    }
+    // A good file of a format keeps loading as that format under a binary name.
+    const std::string path = testutil::TempPath("good.bin");
+    testutil::WriteFile(path, Ihex(0, 0, {1, 2, 3}) + ":00000001FF\n");
+    auto doc = MakeDoc(E2416);
+    doc->SetFileName(path.c_str());
+    EXPECT_EQ(doc->Load(), 3);
+    EXPECT_EQ(doc->GetFileBuf(), INTEL);
 }
 
 namespace {

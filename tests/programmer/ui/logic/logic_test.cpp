@@ -53,6 +53,15 @@ TEST(ResultText, DetectionDetailsFollowOnlyTheirCodesAndTextsStayBounded) {
     EXPECT_EQ(ResultText(-99, std::string(400, 'a').c_str(), "", "").text.size(), 255u);
 }
 
+TEST(ResultText, LoadFailureNamesTheFormatTheFileWasTakenFor) {
+    EXPECT_EQ(LoadFailureText(1, -5), "Datei sieht aus wie Intel-HEX, ist aber fehlerhaft (-5)");
+    EXPECT_EQ(LoadFailureText(2, -30), "Datei sieht aus wie Motorola-S-Record, ist aber fehlerhaft (-30)");
+    EXPECT_EQ(LoadFailureText(0, -6), "Datei sieht aus wie E2P, ist aber fehlerhaft (-6)");
+    EXPECT_EQ(LoadFailureText(4, -30), "Datei sieht aus wie CSM, ist aber fehlerhaft (-30)");
+    for (int none : {-1, 3, 5})
+        EXPECT_EQ(LoadFailureText(none, -3), "Unable to load the file") << none;
+}
+
 TEST(Dispatch, GuardAndBracketFollowTheTable) {
     struct Case {
         int id;

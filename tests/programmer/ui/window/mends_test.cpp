@@ -77,6 +77,26 @@ TEST_F(KalmistoTest, FailedOpenRestoresTheDocumentAndTheRecentList) {
     EXPECT_EQ(app.GetLastFile(t), good);
 }
 
+// A binary image that begins like an Intel HEX line opens under its ".bin" name; under another name it is
+// refused, and the notice names the format the file was taken for.
+TEST_F(KalmistoTest, BinaryImageThatLooksLikeHexOpensUnderItsBinaryName) {
+    const std::string text = ":10000000" + std::string(32, '0') + "00\n";  // a wrong checksum
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    const std::string bin = TempPath("bild.BIN"), hex = TempPath("bild.hex");
+    WriteBytes(bin, bytes);
+    WriteBytes(hex, bytes);
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    shown.clear();
+    EXPECT_EQ(win->CmdOpen(7, bin.c_str(), 0, -1), 0);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Doc().GetBufPtr()[0], ':');
+    EXPECT_EQ(Doc().GetBufPtr()[43], '\n');
+    EXPECT_LT(win->CmdOpen(7, hex.c_str(), 0, -1), 0);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Datei sieht aus wie Intel-HEX, ist aber fehlerhaft (-5)"}));
+    EXPECT_STREQ(Doc().GetFileName(), bin.c_str());
+}
+
 // A path longer than any fixed buffer opens and saves under its whole name.
 TEST_F(KalmistoTest, LongPathsAreKeptWhole) {
     std::string dir = TempDir();
