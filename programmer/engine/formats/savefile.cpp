@@ -76,6 +76,11 @@ bool SaveFile::Commit()
     if (!file)
         return false;
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
+    // The new contents reach the disk before the name points at them: after a crash or power loss the
+    // name then holds the old image or the new one, never an empty or half-written file. A file system
+    // that cannot sync (EINVAL) has nothing more to give.
+    if (ok && !temp.empty() && fsync(fileno(file)) != 0 && errno != EINVAL)
+        ok = false;
     ok = std::fclose(file) == 0 && ok;
     file = nullptr;
     if (temp.empty())

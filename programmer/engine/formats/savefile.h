@@ -1,7 +1,7 @@
 // The output file of a save. A regular file is written to a temporary file in its own folder, which
-// replaces it only once the whole new file was written, flushed and closed; until then, and on any failure,
-// the old file stays as it was. Other targets (a device, a pipe) are written in place: there is nothing
-// to keep, and a device node must never be replaced by a file.
+// replaces it only once the whole new file was written, flushed, synced to the disk and closed; until
+// then, and on any failure, the old file stays as it was. Other targets (a device, a pipe) are written in
+// place: there is nothing to keep, and a device node must never be replaced by a file.
 #pragma once
 
 #include <cstdio>
@@ -18,8 +18,8 @@ public:
     // cannot be created.
     bool Open(const char* name, const char* mode);
     FILE* Get() const { return file; }
-    // Flushes, closes and puts the new file in place of the old one. False on any failure; the old file is
-    // then unchanged and the temporary file gone.
+    // Flushes, syncs, closes and puts the new file in place of the old one. False on any failure; the old
+    // file is then unchanged and the temporary file gone.
     bool Commit();
 
 private:
