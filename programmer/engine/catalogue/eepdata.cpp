@@ -27,6 +27,8 @@ const EEPFamily eep_families[] = {
 const int eep_family_count = sizeof eep_families / sizeof eep_families[0];
 
 // Rows in family order; within a family the order is the row index (-1: the family has no such column).
+// The Microwire x8 rows show the names of the x16 rows in the menus; they are stored and selected by name
+// with the organisation added ("9346x8"), while the bare names keep meaning the x16 chips.
 const EEPRow eep_rows[] = {
     // pri, sub, name, size in banks, split, write page, address size
     {1, 0, "24XX Auto", 253, -1, -1, -1},
@@ -135,13 +137,13 @@ const EEPRow eep_rows[] = {
     {11, 33, "PIC16F628", 4224, 4096, -1, -1},
     {12, 3, "MDA2062", 128, -1, -1, -1},
     {12, 4, "NVM3060", 512, -1, -1, -1},
-    {13, 1, "9306", 32, -1, -1, 128},
-    {13, 4, "9346", 128, -1, -1, 128},
-    {13, 8, "9356", 256, -1, -1, 512},
-    {13, 9, "9357", 256, -1, -1, 256},
-    {13, 16, "9366", 512, -1, -1, 512},
-    {13, 32, "9376", 1024, -1, -1, 2048},
-    {13, 64, "9386", 2048, -1, -1, 2048},
+    {13, 1, "9306", 32, -1, -1, 128, "9306x8"},
+    {13, 4, "9346", 128, -1, -1, 128, "9346x8"},
+    {13, 8, "9356", 256, -1, -1, 512, "9356x8"},
+    {13, 9, "9357", 256, -1, -1, 256, "9357x8"},
+    {13, 16, "9366", 512, -1, -1, 512, "9366x8"},
+    {13, 32, "9376", 1024, -1, -1, 2048, "9376x8"},
+    {13, 64, "9386", 2048, -1, -1, 2048, "9386x8"},
     {14, 4, "PIC12C508", 1024, 1024, -1, -1},
     {14, 5, "PIC12C509", 2048, 2048, -1, -1},
     {14, 8, "PIC12C508A", 1024, 1024, -1, -1},

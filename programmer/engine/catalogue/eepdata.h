@@ -25,6 +25,9 @@ struct EEPRow {
     int split;    // byte offset of data memory, -1 when the family has no split column
     int wpage;    // program write page in bytes, -1 when the family has no such column
     int addrsize; // address range in the chip's units, -1 when the family has no own column
+    // Name the settings and scripts know the row by, where its display name belongs to another row too
+    // (null: the display name).
+    const char* keyName = nullptr;
 };
 
 extern const EEPFamily eep_families[];

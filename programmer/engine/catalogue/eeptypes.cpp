@@ -147,6 +147,12 @@ const char* GetEEPTypeString(long type)
     return GetEEPTypeString(GetE2PPriType(type), GetE2PSubType(type));
 }
 
+const char* GetEEPTypeKeyName(long type)
+{
+    const EEPRow* r = FindRow(GetE2PPriType(type), GetE2PSubType(type));
+    return !r ? nullptr : r->keyName ? r->keyName : r->name;
+}
+
 int GetEEPFamilyBankSize(int pri)
 {
     const FamilyTables* t = Tables(pri);
@@ -193,9 +199,21 @@ long GetEEPTypeFromString(const char* name)
     if (!name)
         return -1;
     for (const IndexMenuType* m = index_menu_type; m->menuId != 0; ++m) {
-        const char* n = GetEEPTypeString(m->type);
+        const char* n = GetEEPTypeKeyName(m->type);
         if (n && SameName(n, name))
             return m->type;
+    }
+    // A type in no menu ("PIC168XX Auto") is still stored by name and must come back.
+    for (int r = 0; r < eep_row_count; ++r) {
+        const EEPRow& row = eep_rows[r];
+        const long type = BuildE2PType(row.pri, row.sub);
+        if (SameName(row.keyName ? row.keyName : row.name, name)) {
+            bool inMenu = false;
+            for (const IndexMenuType* m = index_menu_type; m->menuId != 0 && !inMenu; ++m)
+                inMenu = m->type == type;
+            if (!inMenu)
+                return type;
+        }
     }
     return -1;
 }

@@ -24,6 +24,9 @@ int GetEEPAddrSize(int pri, int sub);            // address range, -1 when absen
 long GetEEPTypeFromSize(int pri, int size);      // code of the first row with that size, -1 when absent
 const char* GetEEPTypeString(int pri, int sub);  // display name, null when absent
 const char* GetEEPTypeString(long type);
+// Name that stands for the type in the settings and in scripts: the display name, except for rows whose
+// display name another row has too; null when absent.
+const char* GetEEPTypeKeyName(long type);
 
 // Family facts the document needs before a device object exists.
 int GetEEPFamilyBankSize(int pri);   // bytes per bank, 0 for families without tables
@@ -55,5 +58,6 @@ struct IndexMenuType {
 };
 extern IndexMenuType index_menu_type[]; // 132 rows and an end row of zeros
 
-// Type code of the first menu row whose catalogue name equals `name` ignoring case and blanks; -1 when none.
+// Type code of the first menu row whose key name equals `name` ignoring case and blanks, else of the
+// catalogue row that is in no menu with that name; -1 when none.
 long GetEEPTypeFromString(const char* name);

@@ -51,20 +51,20 @@ RS232Interface::RS232Interface(E2Profile* profile, int port) : profile(profile) 
 RS232Interface::~RS232Interface() { CloseSerial(); }
 
 bool RS232Interface::BuildPaths(int port, std::string& lockPath, std::string& devPath) const {
-  const char* lockDir = profile ? profile->GetLockDir() : kDefaultLockDir;
-  const char* devDir = profile ? profile->GetDevDir() : kDefaultDevDir;
-  const char* devName = profile ? profile->GetDevName() : kDefaultDevName;
-  if (!lockDir || !devDir || !devName) return false;
+  // Copies: each settings call may reload the file another program rewrote.
+  const std::string lockDir = profile ? profile->GetLockDir() : kDefaultLockDir;
+  const std::string devDir = profile ? profile->GetDevDir() : kDefaultDevDir;
+  const std::string devName = profile ? profile->GetDevName() : kDefaultDevName;
   // The name goes into both paths: it must stay a name in the two folders.
-  if (!*devName || std::strchr(devName, '/') || devName[0] == '.') return false;
-  if (lockDir[0] != '/' || devDir[0] != '/') return false;
+  if (devName.empty() || devName.find('/') != std::string::npos || devName[0] == '.') return false;
+  if (lockDir.empty() || devDir.empty() || lockDir[0] != '/' || devDir[0] != '/') return false;
   // Tests must never touch the machine's own lock folder, whatever their settings say.
   if (hw::RealPortsForbidden() && IsDefaultLockDir(lockDir)) return false;
   char buf[sizeof lockName];
-  int n = std::snprintf(buf, sizeof buf, "%s/LCK..%s%d", lockDir, devName, port - 1);
+  int n = std::snprintf(buf, sizeof buf, "%s/LCK..%s%d", lockDir.c_str(), devName.c_str(), port - 1);
   if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return false;
   lockPath = buf;
-  n = std::snprintf(buf, sizeof buf, "%s/%s%d", devDir, devName, port - 1);
+  n = std::snprintf(buf, sizeof buf, "%s/%s%d", devDir.c_str(), devName.c_str(), port - 1);
   if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return false;
   devPath = buf;
   return true;

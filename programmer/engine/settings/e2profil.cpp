@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,7 +91,7 @@ int E2Profile::ReadSpeed(const char* key)
     return kNormalSpeed;
 }
 
-const char* E2Profile::ReadText(const char* key, const char* def)
+std::string E2Profile::ReadText(const char* key, const char* def)
 {
     const char* v = GetParameter(key);
     return v ? v : def;
@@ -137,7 +139,7 @@ long E2Profile::GetLastDevType()
 
 int E2Profile::SetLastDevType(long type)
 {
-    const char* name = GetEEPTypeString(type);
+    const char* name = GetEEPTypeKeyName(type);
     if (!name)
         return -1;
     return SetParameter("DeviceType", StripSpace(name).c_str());
@@ -162,7 +164,7 @@ int E2Profile::SetParPortNo(int port)
     return WriteDecimal("PortNumber", port);
 }
 
-const char* E2Profile::GetLastScript() { return GetParameter("LastScript"); }
+std::string E2Profile::GetLastScript() { return ReadText("LastScript", ""); }
 int E2Profile::SetLastScript(const char* path) { return WriteText("LastScript", path); }
 
 std::string E2Profile::ReadFileEntry(const char* key, int& type)
@@ -192,11 +194,15 @@ int E2Profile::SetLastFile(const char* path, int type)
 {
     if (!path || !*path)
         return -2;
+    Lock hold(*this);
     int lastType;
     std::string last = GetLastFile(lastType);
+    std::vector<std::pair<const char*, std::string>> values;
     if (!last.empty() && strcasecmp(last.c_str(), path) != 0)
-        SetParameter("PreviousFile", (last + Suffix(lastType)).c_str());
-    return SetParameter("LastFile", (std::string(path) + Suffix(type)).c_str());
+        values.emplace_back("PreviousFile", last + Suffix(lastType));
+    values.emplace_back("LastFile", std::string(path) + Suffix(type));
+    // Both keys in one rewrite of the file.
+    return SetParameters(values);
 }
 
 unsigned char E2Profile::GetPolarityControl()
@@ -212,12 +218,10 @@ unsigned char E2Profile::GetPolarityControl()
 
 int E2Profile::SetPolarityControl(unsigned char bits)
 {
-    for (const PolarityKey& p : kPolarity) {
-        int r = SetParameter(p.key, (bits & p.bit) ? "INV" : "TRUE");
-        if (r != 0)
-            return r;
-    }
-    return 0;
+    std::vector<std::pair<const char*, std::string>> values;
+    for (const PolarityKey& p : kPolarity)
+        values.emplace_back(p.key, (bits & p.bit) ? "INV" : "TRUE");
+    return SetParameters(values);
 }
 
 namespace {
@@ -299,12 +303,14 @@ int E2Profile::ReadLocation(const char* addrKey, const char* sizeKey, const char
 int E2Profile::WriteLocation(const char* addrKey, const char* sizeKey, const char* typeKey,
                              unsigned long address, int size, bool dataMemory)
 {
+    std::vector<std::pair<const char*, std::string>> values;
     char buf[64];
     if (hexnum2str(address, buf, sizeof buf) == 0)
-        SetParameter(addrKey, buf);
-    if (size > 0)
-        WriteDecimal(sizeKey, size);
-    return SetParameter(typeKey, dataMemory ? "DATA" : "PROG");
+        values.emplace_back(addrKey, buf);
+    if (size > 0 && decnum2str(size, buf, sizeof buf) == 0)
+        values.emplace_back(sizeKey, buf);
+    values.emplace_back(typeKey, dataMemory ? "DATA" : "PROG");
+    return SetParameters(values);
 }
 
 int E2Profile::GetSerialNumAddress(long& address, int& size, bool& dataMemory)
@@ -358,23 +364,23 @@ long E2Profile::GetProgramOptions()
 
 int E2Profile::SetProgramOptions(long mask)
 {
-    int r = 0;
+    std::vector<std::pair<const char*, std::string>> values;
     for (const OptionKey& o : kProgramOptions)
-        r = WriteSwitch(o.key, (mask & o.bit) != 0);
-    return r;
+        values.emplace_back(o.key, (mask & o.bit) ? "YES" : "NO");
+    return SetParameters(values);
 }
 
-const char* E2Profile::GetLogFileName() { return ReadText("LogFileName", "Kalmisto.log"); }
+std::string E2Profile::GetLogFileName() { return ReadText("LogFileName", "Kalmisto.log"); }
 int E2Profile::SetLogFileName(const char* v) { return WriteText("LogFileName", v); }
-const char* E2Profile::GetLockDir() { return ReadText("ttyLockDir", "/var/lock"); }
+std::string E2Profile::GetLockDir() { return ReadText("ttyLockDir", "/var/lock"); }
 int E2Profile::SetLockDir(const char* v) { return WriteText("ttyLockDir", v); }
-const char* E2Profile::GetDevDir() { return ReadText("ttyDevDir", "/dev"); }
+std::string E2Profile::GetDevDir() { return ReadText("ttyDevDir", "/dev"); }
 int E2Profile::SetDevDir(const char* v) { return WriteText("ttyDevDir", v); }
-const char* E2Profile::GetDevName() { return ReadText("ttyDevName", "ttyS"); }
+std::string E2Profile::GetDevName() { return ReadText("ttyDevName", "ttyS"); }
 int E2Profile::SetDevName(const char* v) { return WriteText("ttyDevName", v); }
-const char* E2Profile::GetHtmlBrowseApp() { return ReadText("HtmlBrowseApp", "konqueror"); }
+std::string E2Profile::GetHtmlBrowseApp() { return ReadText("HtmlBrowseApp", "konqueror"); }
 int E2Profile::SetHtmlBrowseApp(const char* v) { return WriteText("HtmlBrowseApp", v); }
-const char* E2Profile::GetLanguageCode() { return ReadText("LanguageCode", "C"); }
+std::string E2Profile::GetLanguageCode() { return ReadText("LanguageCode", "C"); }
 int E2Profile::SetLanguageCode(const char* v) { return WriteText("LanguageCode", v); }
 
 bool E2Profile::GetLogEnabled() { return ReadNoDefault("LogEnabled"); }

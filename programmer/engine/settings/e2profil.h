@@ -1,6 +1,7 @@
 // The programmer's settings: one typed getter and setter per key of "e2p.ini". Nothing is cached, so a
 // setter's value is what the next getter sees. Getters never fail; setters return 0 or the store's error,
-// and -2 for a value outside the key's range (nothing is written then).
+// and -2 for a value outside the key's range (nothing is written then). Texts are handed out as copies of
+// their own: any later call may reload the file that another program rewrote.
 #pragma once
 
 #include "e2types.h"
@@ -26,7 +27,7 @@ public:
     int GetParPortNo();
     int SetParPortNo(int port);  // 1..4
 
-    const char* GetLastScript();
+    std::string GetLastScript(); // empty when there is none
     int SetLastScript(const char* path);
 
     // Last and previous file with the part they were loaded as (1 program, 2 data, 7 all);
@@ -97,17 +98,17 @@ public:
     long GetProgramOptions();
     int SetProgramOptions(long mask);
 
-    const char* GetLogFileName();
+    std::string GetLogFileName();
     int SetLogFileName(const char* name);
-    const char* GetLockDir();
+    std::string GetLockDir();
     int SetLockDir(const char* dir);
-    const char* GetDevDir();
+    std::string GetDevDir();
     int SetDevDir(const char* dir);
-    const char* GetDevName();
+    std::string GetDevName();
     int SetDevName(const char* name);
-    const char* GetHtmlBrowseApp();
+    std::string GetHtmlBrowseApp();
     int SetHtmlBrowseApp(const char* app);
-    const char* GetLanguageCode();
+    std::string GetLanguageCode();
     int SetLanguageCode(const char* code);
 
     bool GetLogEnabled();
@@ -142,7 +143,7 @@ private:
     bool ReadYesDefault(const char* key);
     bool ReadNoDefault(const char* key);
     int ReadSpeed(const char* key);
-    const char* ReadText(const char* key, const char* def);
+    std::string ReadText(const char* key, const char* def);
 
     int WriteDecimal(const char* key, int v);
     int WriteSwitch(const char* key, bool on);

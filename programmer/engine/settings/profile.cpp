@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,11 @@ Profile::Profile(const char* fileName) : path(DefaultPath(fileName))
     Refresh();
 }
 
-Profile::~Profile() = default;
+Profile::~Profile()
+{
+    if (lockFd >= 0)
+        close(lockFd);
+}
 
 void Profile::Refresh()
 {
@@ -107,33 +112,95 @@ const char* Profile::GetParameter(const char* key)
 
 int Profile::SetParameter(const char* key, const char* value)
 {
-    if (!key || !*key || !value)
+    if (!value)
         return -1;
-    // A line break or '=' in a key, or a line break in a value, would add entries of its own.
-    if (std::strpbrk(key, "=\r\n#;") || std::strpbrk(value, "\r\n"))
-        return -1;
+    return SetParameters({{key, value}});
+}
+
+int Profile::SetParameters(const std::vector<std::pair<const char*, std::string>>& values)
+{
+    for (const auto& kv : values) {
+        const char* key = kv.first;
+        if (!key || !*key)
+            return -1;
+        // A line break or '=' in a key, or a line break in a value, would add entries of its own.
+        if (std::strpbrk(key, "=\r\n#;") || kv.second.find_first_of("\r\n") != std::string::npos)
+            return -1;
+    }
+    // Read and write as one step: what another program wrote in between is kept, not overwritten.
+    Lock hold(*this);
     Refresh();
     std::vector<Line> next = lines;
-    bool found = false;
-    for (Line& l : next) {
-        if (l.key == key) {
-            l.value = Trim(value);
-            l.text = l.key + "=" + l.value;
-            found = true;
-            break;
+    bool changed = false;
+    for (const auto& kv : values) {
+        const std::string value = Trim(kv.second);
+        Line* entry = nullptr;
+        for (Line& l : next)
+            if (l.key == kv.first) {
+                entry = &l;
+                break;
+            }
+        if (!entry) {
+            next.emplace_back();
+            entry = &next.back();
+            entry->key = kv.first;
+        } else if (entry->value == value) {
+            continue;
         }
+        entry->value = value;
+        entry->text = entry->key + "=" + entry->value;
+        changed = true;
     }
-    if (!found) {
-        Line l;
-        l.key = key;
-        l.value = Trim(value);
-        l.text = l.key + "=" + l.value;
-        next.push_back(std::move(l));
-    }
+    // Every rewrite is a flush to the disk (a round trip on a network home folder): a value that is
+    // already there costs nothing.
+    if (!changed)
+        return 0;
     int r = WriteFile(next);
     if (r == 0)
         Refresh();
     return r;
+}
+
+Profile::Lock::Lock(Profile& p) : profile(p)
+{
+    profile.AcquireLock();
+}
+
+Profile::Lock::~Lock()
+{
+    profile.ReleaseLock();
+}
+
+void Profile::AcquireLock()
+{
+    if (lockDepth++ > 0)
+        return;
+    // Whatever was read before may be out of date by the time the lock is ours.
+    known = false;
+    size_t slash = path.rfind('/');
+    MakeDirs(slash == std::string::npos ? std::string(".") : path.substr(0, slash));
+    // Opened anew for every hold: a descriptor shared with a forked child would share the lock as well.
+    lockFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lockFd < 0)
+        return;
+    while (flock(lockFd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(lockFd);
+            lockFd = -1;
+            return;
+        }
+    }
+}
+
+void Profile::ReleaseLock()
+{
+    if (lockDepth == 0 || --lockDepth > 0)
+        return;
+    if (lockFd >= 0) {
+        flock(lockFd, LOCK_UN);
+        close(lockFd);
+        lockFd = -1;
+    }
 }
 
 int Profile::WriteFile(const std::vector<Line>& newLines)
@@ -168,6 +235,7 @@ int Profile::WriteFile(const std::vector<Line>& newLines)
         return -1;
     }
     known = false;
+    ++rewrites;
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // Plain key-value settings file: one KEY=VALUE per line. Comments, blank lines, unknown keys and their
-// order survive every rewrite; each write replaces the file atomically.
+// order survive every rewrite; each write replaces the file atomically, and only when a value changes.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class Profile {
@@ -17,8 +18,11 @@ public:
 
     // Value of `key`, or null when absent or empty. Valid until the next call on this object.
     const char* GetParameter(const char* key);
-    // 0 when stored, non-zero when the key or value is unusable or the file cannot be written.
+    // 0 when stored (or already stored), non-zero when the key or value is unusable or the file cannot be
+    // written.
     int SetParameter(const char* key, const char* value);
+    // Several keys in one rewrite; nothing is written when one of them is unusable or none changes.
+    int SetParameters(const std::vector<std::pair<const char*, std::string>>& values);
 
     static std::string StripSpace(const char* text); // the text without its blanks
 
@@ -30,6 +34,24 @@ public:
     const std::string& GetProfilePath() const { return path; }
     static std::string DefaultPath(const char* fileName);
 
+    // Holds the settings file's lock (flock on "<file>.lock" beside it: the file itself is replaced by every
+    // rewrite, the companion stays) for its lifetime. Inside it every read sees what other programs wrote
+    // before, and nobody else rewrites the file, so a read followed by a write is one step for all programs
+    // sharing the file. Nested locks of one object are free; without a usable lock file it holds nothing.
+    class Lock {
+    public:
+        explicit Lock(Profile& profile);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        Profile& profile;
+    };
+
+    // Rewrites of the file by this object so far (for tests and measurements).
+    unsigned long Rewrites() const { return rewrites; }
+
 private:
     struct Line {
         std::string text;  // the line as it stands in the file
@@ -38,6 +60,8 @@ private:
     };
 
     void Refresh();
+    void AcquireLock();
+    void ReleaseLock();
     int WriteFile(const std::vector<Line>& newLines);
 
     std::string path;
@@ -48,4 +72,7 @@ private:
     ino_t ino = 0;
     off_t fsize = 0;
     long long mtimeNs = -1;
+    int lockFd = -1;
+    int lockDepth = 0;
+    unsigned long rewrites = 0;
 };

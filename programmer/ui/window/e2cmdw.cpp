@@ -120,8 +120,8 @@ int e2CmdWindow::AskYN(const char* text) {
 // The browser starts directly with its own arguments and the page as one more: no text of a setting or a
 // page address ever reaches a command interpreter.
 int e2CmdWindow::CmdHelp() {
-    const char* browser = App()->GetHtmlBrowseApp();
-    std::vector<std::string> argv = ScriptTokenize(browser ? browser : "");
+    const std::string browser = App()->GetHtmlBrowseApp();
+    std::vector<std::string> argv = ScriptTokenize(browser.c_str());
     if (argv.empty()) return 0;
     argv.push_back(App()->HelpPage());
     vStartDetached(argv);

@@ -59,8 +59,8 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
         }
         break;
     case Act::RunScript: {
-        const char* last = app->GetLastScript();
-        if (last && *last && std::string(last).size() < 1024) {
+        const std::string last = app->GetLastScript();
+        if (!last.empty() && last.size() < 1024) {
             app->ScriptPath() = last;
             CmdRunScript(false);
         }

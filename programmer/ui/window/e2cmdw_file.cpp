@@ -201,10 +201,10 @@ int e2CmdWindow::CmdEditNote() {
 void e2CmdWindow::UpdateFileMenu() {
     e2App* app = App();
     if (!app->StartedWithScript()) {
-        const char* script = app->GetLastScript();
-        if (script && *script && std::string(script).size() <= 1023) {
+        const std::string script = app->GetLastScript();
+        if (!script.empty() && script.size() <= 1023) {
             app->ScriptPath() = script;
-            SetStringAll(162, RunScriptLabel(script).c_str());
+            SetStringAll(162, RunScriptLabel(script.c_str()).c_str());
             SetValueAll(162, 1, Sensitive);
         }
     }

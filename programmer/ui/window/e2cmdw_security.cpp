@@ -138,31 +138,41 @@ int e2CmdWindow::SpecialBits(int arg) {
 int e2CmdWindow::CmdSetSerialNumber() {
     if (!winInfo) return kBadParam;
     e2App& app = *App();
-    const uint32_t value = static_cast<uint32_t>(app.GetSerialNumVal());
-    long address = 0;
-    int size = 1;
-    bool inData = false;
-    app.GetSerialNumAddress(address, size, inData);
-    if (inData) address += winInfo->GetSplitted();
-    const bool autoInc = app.GetSerialNumAutoInc();
-    uint32_t next = value;
-    if (autoInc && !NextSerialNumber(value, next)) {
-        if (verbose != 0) ShowNotice("Seriennummer kann nicht weitergezählt werden");
-        return kBadParam;
-    }
-    SerialPlacement at;
-    at.address = address;
-    at.size = size;
-    at.bigEndian = app.GetSerialNumFormat() != FMT_LITTLE_ENDIAN;
-    // An automatic type has no size of its own yet: then the buffer bounds the number.
-    const long devSize = GetDevSize() > 0 ? std::min<long>(GetDevSize(), winInfo->GetBufSize()) : winInfo->GetBufSize();
     std::string why;
-    if (PlaceSerialNumber(winInfo->GetBufPtr(), devSize, at, value, why) != 0) {
+    bool failed = false;
+    {
+        // The number is read and the next one stored under the settings file's lock, so two windows or
+        // programs never give out the same number. No dialog opens while it is held.
+        Profile::Lock hold(app);
+        const uint32_t value = static_cast<uint32_t>(app.GetSerialNumVal());
+        long address = 0;
+        int size = 1;
+        bool inData = false;
+        app.GetSerialNumAddress(address, size, inData);
+        if (inData) address += winInfo->GetSplitted();
+        const bool autoInc = app.GetSerialNumAutoInc();
+        uint32_t next = value;
+        SerialPlacement at;
+        at.address = address;
+        at.size = size;
+        at.bigEndian = app.GetSerialNumFormat() != FMT_LITTLE_ENDIAN;
+        // An automatic type has no size of its own yet: then the buffer bounds the number.
+        const long devSize =
+            GetDevSize() > 0 ? std::min<long>(GetDevSize(), winInfo->GetBufSize()) : winInfo->GetBufSize();
+        if (autoInc && !NextSerialNumber(value, next)) {
+            why = "Seriennummer kann nicht weitergezählt werden";
+            failed = true;
+        } else if (PlaceSerialNumber(winInfo->GetBufPtr(), devSize, at, value, why) != 0) {
+            failed = true;
+        } else if (autoInc) {
+            app.SetSerialNumVal(static_cast<int>(next));
+        }
+    }
+    if (failed) {
         if (verbose != 0) ShowNotice(why);
         return kBadParam;
     }
     winInfo->RecalcCRC();
-    if (autoInc) app.SetSerialNumVal(static_cast<int>(next));
     Draw();
     UpdateStatusBar();
     return 0;

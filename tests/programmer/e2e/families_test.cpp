@@ -54,6 +54,7 @@ const Family kFamilies[] = {
     {"AT89S8252", "AT89S8252 on lpt0", "avrisp invert control", "AvrISP-API", "AT89S8252", "ResetPolarity=TRUE\n",
      {{"flash", 8192}, {"eeprom", 2048}}},
     {"Microwire93C46x16", "93C46 on lpt0 org 16", "dt006", "DT-006-I/O", "9346", "", {{"memory", 128}}},
+    {"Microwire93C46x8", "93C46 on lpt0 org 8", "dt006", "DT-006-I/O", "9346x8", "", {{"memory", 128}}},
     {"Spi25080", "25080 on lpt0", "dt006", "DT-006-API", "25080", "", {{"memory", 1024}}},
     {"PIC16F84A", "PIC16F84A on lpt0", "avrisp", "AvrISP-API", "PIC16F84A", "", {{"program", 2048}, {"data", 64}}},
     {"PIC16F877", "PIC16F877 on lpt0", "dt006", "DT-006-I/O", "PIC16F877", "", {{"program", 16384}, {"data", 256}}},
@@ -176,9 +177,8 @@ unsigned Crc16(const std::string& bytes) {
     return crc;
 }
 
-// The 8-bit organisation of the 93C46 has the same name in the device menu as the 16-bit one, so SELECTDEVICE
-// finds only the latter; a device file names the type by number. The E2P file of the first run is given the
-// 8-bit type (family 13) and a fresh header check, and the second run writes through it.
+// A device file names the type by number, not by name: the E2P file of the first run is given the 8-bit type
+// of the 93C46 (family 13) and a fresh header check, and the second run writes through it.
 class Microwire : public e2e::Case {};
 
 TEST_F(Microwire, Organisation8BitThroughADeviceFile) {

@@ -110,11 +110,35 @@ TEST(Catalogue, NameLookupThroughTheMenuTable)
     EXPECT_EQ(GetEEPTypeFromString("atmega8"), 0x3001A);
     EXPECT_EQ(GetEEPTypeFromString("ATMEGA8515"), 0x30015);
     EXPECT_EQ(GetEEPTypeFromString("9346"), 0x40004); // MicroWire16 comes first
+    EXPECT_EQ(GetEEPTypeFromString("9346x8"), 0xD0004);
+    EXPECT_EQ(GetEEPTypeFromString("9346 X8"), 0xD0004);
+    EXPECT_EQ(GetEEPTypeFromString("PIC168XX Auto"), 0xB0000); // in no menu
     EXPECT_EQ(GetEEPTypeFromString("24XX Auto"), 0x10000);
     EXPECT_EQ(GetEEPTypeFromString("24XXAuto"), 0x10000); // stored with its blanks removed
     EXPECT_EQ(GetEEPTypeFromString("2416x"), -1);
     EXPECT_EQ(GetEEPTypeFromString(""), -1);
     EXPECT_EQ(GetEEPTypeFromString(nullptr), -1);
+}
+
+// Every row of the catalogue, both ways: its key name gives back its own type code, and the name is the
+// display name except where two rows share one. The menus keep showing the display names.
+TEST(Catalogue, EveryRowComesBackFromItsName)
+{
+    for (int i = 0; i < eep_row_count; ++i) {
+        const EEPRow& r = eep_rows[i];
+        const long type = BuildE2PType(r.pri, r.sub);
+        const char* key = GetEEPTypeKeyName(type);
+        ASSERT_NE(key, nullptr) << r.name;
+        EXPECT_EQ(GetEEPTypeFromString(key), type) << key;
+        const char* shown = GetEEPTypeString(type);
+        EXPECT_STREQ(shown, r.name);
+        if (GetEEPTypeFromString(shown) == type)
+            EXPECT_STREQ(key, shown);
+    }
+    EXPECT_STREQ(GetEEPTypeString(0xD0040), "9386");
+    EXPECT_STREQ(GetEEPTypeKeyName(0xD0040), "9386x8");
+    EXPECT_STREQ(GetEEPTypeKeyName(0x40040), "9386");
+    EXPECT_EQ(GetEEPTypeKeyName(0x10003), nullptr);
 }
 
 // Whole-table invariants: the tables agree with each other and with the buffer.

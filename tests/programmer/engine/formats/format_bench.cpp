@@ -86,11 +86,9 @@ int Bench(const std::string& self)
     if (!mkdtemp(tmpl))
         return 1;
     const std::string d = tmpl;
-    // Naming a file records it in the settings file, which is written through to the disk every time; in
-    // memory that costs nothing, so the figures are those of the conversion. (/dev/shm is tmpfs here.)
-    char iniTmpl[] = "/dev/shm/engbench-XXXXXX";
-    const std::string iniDir = mkdtemp(iniTmpl) ? iniTmpl : d;
-    setenv("KALMISTO_INI", (iniDir + "/e2p.ini").c_str(), 1);
+    // Naming a file records it in the settings file, which lives on the same disk as the files, as a user's
+    // does: its rewrites are part of what a conversion costs.
+    setenv("KALMISTO_INI", (d + "/e2p.ini").c_str(), 1);
     std::printf("settings file: %s\n", getenv("KALMISTO_INI"));
     const int rounds = 25;
     std::printf("Whole processes, alternated, best of %d runs (ms); ratio = ours / theirs\n", rounds);
@@ -136,8 +134,6 @@ int Bench(const std::string& self)
     }
     std::error_code ec;
     std::filesystem::remove_all(d, ec);
-    if (iniDir != d)
-        std::filesystem::remove_all(iniDir, ec);
     if (failures)
         std::printf("%d runs failed\n", failures);
     return failures ? 1 : 0;

@@ -1,4 +1,6 @@
+#include "e2awinfo.h"
 #include "e2profil.h"
+#include "eepdata.h"
 #include "eeptypes.h"
 
 #include "testutil.h"
@@ -6,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testutil::ReadFile;
 using testutil::TempPath;
@@ -73,7 +78,7 @@ TEST_F(Settings, ValuesThatWouldAddLinesAreRefused)
 {
     E2Profile& p = With("");
     EXPECT_NE(p.SetLastScript("/tmp/a.e2s\nttyDevDir=/tmp/evil"), 0);
-    EXPECT_STREQ(p.GetDevDir(), "/dev");
+    EXPECT_EQ(p.GetDevDir(), "/dev");
     EXPECT_NE(p.SetParameter("Bad\nKey", "1"), 0);
 }
 
@@ -165,12 +170,12 @@ TEST_F(Settings, ReadTable)
 TEST_F(Settings, TextDefaultsAndLastFileText)
 {
     E2Profile& p = With("LastFile=/tmp/a.hex?data\nPreviousFile=/tmp/what?.hex?PROG\n");
-    EXPECT_STREQ(p.GetLogFileName(), "Kalmisto.log");
-    EXPECT_STREQ(p.GetLockDir(), "/var/lock");
-    EXPECT_STREQ(p.GetDevName(), "ttyS");
-    EXPECT_STREQ(p.GetHtmlBrowseApp(), "konqueror");
-    EXPECT_STREQ(p.GetLanguageCode(), "C");
-    EXPECT_EQ(p.GetLastScript(), nullptr);
+    EXPECT_EQ(p.GetLogFileName(), "Kalmisto.log");
+    EXPECT_EQ(p.GetLockDir(), "/var/lock");
+    EXPECT_EQ(p.GetDevName(), "ttyS");
+    EXPECT_EQ(p.GetHtmlBrowseApp(), "konqueror");
+    EXPECT_EQ(p.GetLanguageCode(), "C");
+    EXPECT_EQ(p.GetLastScript(), "");
     int t1, t2;
     std::string last = p.GetLastFile(t1);
     std::string prev = p.GetPrevFile(t2); // its own text: the first one stays valid
@@ -282,7 +287,7 @@ TEST_F(Settings, EverySetterRoundTrips)
             EXPECT_EQ(k.second(), v);
         }
 
-    using TextKey = std::pair<std::function<int(const char*)>, std::function<const char*()>>;
+    using TextKey = std::pair<std::function<int(const char*)>, std::function<std::string()>>;
     const std::vector<TextKey> texts = {
         {[&](const char* v) { return p.SetLastScript(v); }, [&] { return p.GetLastScript(); }},
         {[&](const char* v) { return p.SetLogFileName(v); }, [&] { return p.GetLogFileName(); }},
@@ -294,7 +299,7 @@ TEST_F(Settings, EverySetterRoundTrips)
     };
     for (const TextKey& k : texts) {
         EXPECT_EQ(k.first("/tmp/x y/ä.txt"), 0);
-        EXPECT_STREQ(k.second(), "/tmp/x y/ä.txt");
+        EXPECT_EQ(k.second(), "/tmp/x y/ä.txt");
     }
 
     for (int t = VELTO_API; t < LAST_HT; ++t) {
@@ -341,14 +346,6 @@ TEST_F(Settings, EverySetterRoundTrips)
     EXPECT_EQ(l[0], 0x278);
     EXPECT_EQ(l[2], 0x3BC);
 
-    // The device type of every menu row comes back, "24XX Auto" and "PIC168XX Auto" included. The
-    // Microwire x8 rows carry the names of the x16 rows, so a name brings back the x16 type.
-    for (const IndexMenuType* m = index_menu_type; m->menuId; ++m) {
-        EXPECT_EQ(p.SetLastDevType(m->type), 0);
-        long expected = GetE2PPriType(m->type) == 13 ? BuildE2PType(4, GetE2PSubType(m->type)) : m->type;
-        EXPECT_EQ(p.GetLastDevType(), expected) << GetEEPTypeString(m->type);
-    }
-
     // Long paths and paths with '?' come back whole, with their part.
     const std::string longPath = "/tmp/" + std::string(3000, 'd') + "/what?.hex";
     for (int type : {1, 2, 7}) {
@@ -357,4 +354,138 @@ TEST_F(Settings, EverySetterRoundTrips)
         EXPECT_EQ(p.GetLastFile(t), longPath);
         EXPECT_EQ(t, type);
     }
+}
+
+// Every catalogue row, in menus or not, is stored under a name that brings back its own type, also for a
+// settings object that starts afresh from the file. The x8 Microwire rows have names of their own; the bare
+// names of existing files stay the x16 types.
+TEST_F(Settings, EveryCatalogueTypeComesBackThroughTheFile)
+{
+    With("");
+    for (int i = 0; i < eep_row_count; ++i) {
+        const long type = BuildE2PType(eep_rows[i].pri, eep_rows[i].sub);
+        SCOPED_TRACE(GetEEPTypeKeyName(type));
+        EXPECT_EQ(prof->SetLastDevType(type), 0);
+        E2Profile fresh;
+        EXPECT_EQ(fresh.GetLastDevType(), type);
+    }
+    EXPECT_EQ(With("DeviceType=9346\n").GetLastDevType(), 0x40004);
+    EXPECT_EQ(With("DeviceType=9386\n").GetLastDevType(), 0x40040);
+    E2Profile& p = With("");
+    p.SetLastDevType(0xD0004);
+    EXPECT_STREQ(p.GetParameter("DeviceType"), "9346x8");
+}
+
+// A setter that changes nothing leaves the file alone; the two recent-file keys go out in one rewrite, and
+// so do keys that are set together.
+TEST_F(Settings, OnlyChangesAreWrittenAndRecentFilesInOneRewrite)
+{
+    E2Profile& p = With("PortNumber=2\nLastFile=/tmp/a.hex?PROG\n");
+    EXPECT_EQ(p.SetParPortNo(2), 0);
+    EXPECT_EQ(p.SetLastFile("/tmp/a.hex", 1), 0); // the same file, the same part
+    EXPECT_EQ(p.Rewrites(), 0u);
+    EXPECT_EQ(p.SetDefaultFileType(E2P), 0);
+    EXPECT_EQ(p.SetDefaultFileType(E2P), 0);
+    EXPECT_EQ(p.SetProgramOptions(0x41), 0); // ten keys, one rewrite
+    EXPECT_EQ(p.SetProgramOptions(0x41), 0);
+    EXPECT_EQ(p.SetPolarityControl(0x02), 0);
+    EXPECT_EQ(p.SetPolarityControl(0x02), 0);
+    EXPECT_EQ(p.Rewrites(), 3u);
+    EXPECT_EQ(p.SetLastFile("/tmp/b.bin", 7), 0);
+    EXPECT_EQ(p.Rewrites(), 4u);
+    int t;
+    EXPECT_EQ(p.GetPrevFile(t), "/tmp/a.hex");
+    EXPECT_EQ(t, 1);
+    EXPECT_EQ(p.GetLastFile(t), "/tmp/b.bin");
+    EXPECT_EQ(t, 7);
+    EXPECT_EQ(p.SetLastFile("/tmp/b.bin", 7), 0);
+    EXPECT_EQ(p.Rewrites(), 4u);
+    EXPECT_EQ(p.GetProgramOptions(), 0x41);
+    EXPECT_EQ(p.GetPolarityControl(), 0x02);
+}
+
+// Loading one file and saving it as another records both names: two rewrites of the settings file.
+TEST_F(Settings, AConversionThroughTheDocumentRewritesTheFileTwice)
+{
+    With("");
+    const std::string in = TempPath("conv-in.bin"), out = TempPath("conv-out.hex");
+    WriteFile(in, std::string(256, '\x5A'));
+    for (int round = 0; round < 2; ++round) {
+        e2AppWinInfo doc(nullptr, nullptr, nullptr, nullptr);
+        doc.SetEEProm(1, 1);
+        const unsigned long start = doc.Settings().Rewrites();
+        doc.SetFileName(in.c_str());
+        ASSERT_GT(doc.Load(), 0);
+        doc.SetFileName(out.c_str());
+        doc.SetFileBuf(INTEL);
+        doc.SetSaveType(ALL_TYPE);
+        ASSERT_GT(doc.Save(), 0);
+        EXPECT_EQ(doc.Settings().Rewrites() - start, 2u) << "round " << round;
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+// A text handed out stays what it was while another program rewrites the file and the next call reloads it.
+TEST_F(Settings, TextsStayValidWhenTheFileIsRewrittenBehindUs)
+{
+    E2Profile& p = With("ttyLockDir=/srv/lock/a\nttyDevDir=/dev/a\nttyDevName=ttyA\n");
+    auto lockDir = p.GetLockDir();
+    auto devDir = p.GetDevDir();
+    WriteFile(path, "ttyLockDir=/srv/lock/other-program\nttyDevDir=/dev/other\nttyDevName=ttyUSB\n");
+    auto devName = p.GetDevName(); // reloads
+    EXPECT_EQ(std::string(lockDir), "/srv/lock/a");
+    EXPECT_EQ(std::string(devDir), "/dev/a");
+    EXPECT_EQ(std::string(devName), "ttyUSB");
+}
+
+// Two programs taking serial numbers at the same time, each as the window does (read, store the next, under
+// the settings file's lock): no number is given out twice and none is lost.
+TEST_F(Settings, TwoProcessesNeverTakeTheSameSerialNumber)
+{
+    With("SerialNumberVal=0x1000\n");
+    prof.reset();
+    constexpr int kEach = 100;
+    int pipes[2][2];
+    pid_t pids[2];
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(pipe(pipes[c]), 0);
+        pids[c] = fork();
+        ASSERT_GE(pids[c], 0);
+        if (pids[c] == 0) {
+            close(pipes[c][0]);
+            E2Profile p;
+            for (int i = 0; i < kEach; ++i) {
+                int v;
+                {
+                    Profile::Lock hold(p);
+                    v = p.GetSerialNumVal();
+                    if (p.SetSerialNumVal(v + 1) != 0)
+                        _exit(2);
+                }
+                if (write(pipes[c][1], &v, sizeof v) != static_cast<ssize_t>(sizeof v))
+                    _exit(3);
+            }
+            _exit(0);
+        }
+        close(pipes[c][1]);
+    }
+    std::set<int> taken;
+    int count = 0;
+    for (int c = 0; c < 2; ++c) {
+        int v;
+        while (read(pipes[c][0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) {
+            taken.insert(v);
+            ++count;
+        }
+        close(pipes[c][0]);
+        int status = -1;
+        ASSERT_EQ(waitpid(pids[c], &status, 0), pids[c]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(count, 2 * kEach);
+    EXPECT_EQ(taken.size(), static_cast<size_t>(2 * kEach));
+    EXPECT_EQ(*taken.begin(), 0x1000);
+    EXPECT_EQ(*taken.rbegin(), 0x1000 + 2 * kEach - 1);
+    EXPECT_EQ(E2Profile().GetSerialNumVal(), 0x1000 + 2 * kEach);
 }
