@@ -132,8 +132,9 @@ TEST(Catalogue, EveryRowComesBackFromItsName)
         EXPECT_EQ(GetEEPTypeFromString(key), type) << key;
         const char* shown = GetEEPTypeString(type);
         EXPECT_STREQ(shown, r.name);
-        if (GetEEPTypeFromString(shown) == type)
+        if (GetEEPTypeFromString(shown) == type) {
             EXPECT_STREQ(key, shown);
+        }
     }
     EXPECT_STREQ(GetEEPTypeString(0xD0040), "9386");
     EXPECT_STREQ(GetEEPTypeKeyName(0xD0040), "9386x8");
