@@ -390,6 +390,11 @@ int e2AppWinInfo::LoadFileOver(const State& before)
     return r;
 }
 
+bool e2AppWinInfo::LoadStoredData() const
+{
+    return fileBuf && fileBuf->StoredData();
+}
+
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};

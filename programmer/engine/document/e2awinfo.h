@@ -108,6 +108,8 @@ public:
     // ---- files ----
     int Load();
     int LoadFile();
+    // After a Load above 0: whether it stored any data byte (a hex file may hold only its end record).
+    bool LoadStoredData() const;
     int Save();
     void SetFileBuf(int t);
     int GetFileBuf() const;
