@@ -32,8 +32,22 @@ void SwitchOffAnimations()
             setProperty(settings, "gtk-enable-animations", 0, nullptr);
 }
 
+void ScrollWithoutBars(void* handle)
+{
+    auto isA = Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    auto scrolledType = Lookup<unsigned long (*)()>("gtk_scrolled_window_get_type");
+    auto setPolicy = Lookup<void (*)(void*, int, int)>("gtk_scrolled_window_set_policy");
+    if (!handle || !isA || !scrolledType || !setPolicy || !isA(handle, scrolledType()))
+        return;
+    // GtkPolicyType: no horizontal bar; vertically the rows still scroll (wheel, keys), without a bar of
+    // their own.
+    enum { kNever = 2, kExternal = 3 };
+    setPolicy(handle, kNever, kExternal);
+}
+
 #else
-// Elsewhere what is drawn shows at once and there are no such animations.
+// Elsewhere what is drawn shows at once, there are no such animations, and lists lay out their own bars.
 void FlushDisplay() {}
 void SwitchOffAnimations() {}
+void ScrollWithoutBars(void*) {}
 #endif

@@ -1,6 +1,7 @@
 #include "recorderpage.h"
 
 #include "aboutapp.h"
+#include "gtkdisplay.h"
 #include "negraph.h"
 #include "recorderstate.h"
 
@@ -62,6 +63,8 @@ void LayOut(wxWindow* page, const PageControls& c)
     row->Add(c.simulation, 0, wxEXPAND | wxALL, 5);
     row->Add(10, 0);
     row->Add(c.info, 0, wxALL, 5);
+
+    ScrollWithoutBars(c.list->GetHandle());
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(c.graph, 1, wxEXPAND | wxALL, 0);

@@ -1,6 +1,7 @@
 // Kalmisto [-s SCRIPT] [FILE]: the device programmer. X toolkit options are taken by the kit first; FILE (made
 // absolute) is opened in the first window. With a script, the first window runs its test pass and then its real
 // pass, and the program ends with the script's result: status 0 for result 0, else 1.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,17 @@ std::string Absolute(const std::string& path) {
         buf.resize(buf.size() * 2);
     }
     return std::string(buf.data()) + "/" + path;
+}
+
+// A file (not a folder) that opens for reading; a missing script is the caller's mistake, told before any
+// window opens.
+bool Readable(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
 }
 
 }  // namespace
@@ -74,6 +86,7 @@ int main(int argc, char** argv) {
     if (withScript) {
         script = Absolute(script);
         if (script.empty() || script.size() > kMaxScriptPath) return Usage("Script-Pfad leer oder zu lang");
+        if (!Readable(script)) return Usage(("Script nicht gefunden oder nicht lesbar: " + script).c_str());
         app.SetScriptMode(true);
         app.ScriptPath() = script;
     }

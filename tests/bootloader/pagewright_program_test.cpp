@@ -51,6 +51,8 @@ class PagewrightProgram : public testing::Test {
                               {"LD_PRELOAD=" + std::string(FAKEUSB_PATH), "FAKEUSB_SCENARIO=" + scratch + "/bus",
                                "FAKEUSB_LOG=" + log},
                               "pagewright", scratch + "/stdout"));
+    // Its window is up and painted: the start said nothing of its toolkit on standard error.
+    EXPECT_EQ(ToolkitWarnings(program.Errors()), "") << program.Errors();
   }
   // Positions of the buttons in the window, as its layout puts them.
   void Click(int dx, int dy) { program.Click(dx, dy); }

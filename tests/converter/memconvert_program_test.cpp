@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
+#include "test_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,8 @@ TEST_F(MemconvertProgram, SplashThenChooseAndConvert)
     EXPECT_NE(geometry.find("WIDTH=325\nHEIGHT=150"), std::string::npos) << geometry;
 
     EXPECT_EQ(Memo(), "Binärdatei auswählen.\n");
+    // Up and painted: the start said nothing of its toolkit on standard error.
+    EXPECT_EQ(ToolkitWarnings(program.ErrorsSoFar()), "") << program.ErrorsSoFar();
     ASSERT_TRUE(Choose(dir_ / "data.bin"));
     EXPECT_EQ(Memo(), "Binärdatei auswählen.\ndata.binausgewählt.\nBereit zum konvertieren.");
     Convert();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "test_shell.h"
 
 extern char** environ;
 
@@ -79,7 +82,7 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The reader, started and stopped by this test alone (by its pid).
+// The reader, started and stopped by this test alone (by its pid); its standard error goes to a file of its own.
 class ReaderProcess {
 public:
     ReaderProcess()
@@ -87,8 +90,12 @@ public:
         setenv("BRENNVIK_PORT", "/nonexistent/brennvik-test-port", 1);
         const std::string program = std::string(LAB_BIN_DIR) + "/brennvik-reader";
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
             pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~ReaderProcess()
     {
@@ -97,6 +104,12 @@ public:
             waitpid(pid, nullptr, 0);
         }
     }
+    std::string Errors() const { return FileText(errors.path()); }
+
+    struct ErrorFile {
+        ScratchDir dir{"reader-startup"};
+        std::string path() const { return dir.path() + "/stderr"; }
+    } errors;  // made before the constructor starts the program
     pid_t pid = -1;
 };
 
@@ -139,6 +152,8 @@ TEST_F(ReaderStartup, SplashClosesAfterThreeSecondsThenTheMainWindowShowsCentred
     EXPECT_NE(Shell("xprop -id " + main + " WM_NORMAL_HINTS").find("minimum size: 670 by 450"), std::string::npos);
 
     ASSERT_TRUE(WaitForPaint(main, 10000));
+    // Both pages were built and laid out without a word from GTK.
+    EXPECT_EQ(ToolkitWarnings(reader.Errors()), "") << reader.Errors();
     const std::string shot = std::string(LAB_BUILD_DIR) + "/test-artifacts/reader-start.png";
     Shell("mkdir -p '" + std::string(LAB_BUILD_DIR) + "/test-artifacts' && import -window " + main + " '" + shot + "'");
 }

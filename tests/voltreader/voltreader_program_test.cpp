@@ -48,6 +48,7 @@ TEST_F(VoltreaderProgram, MeasuresOnTheTimerAndReportsAFailedRead) {
                             {"VOLTREADER_USB_LIBRARY=" + std::string(FAKEUSB_PATH), "FAKEUSB_SCENARIO=" + scratch + "/bus",
                              "FAKEUSB_LOG=" + calls},
                             "voltreader", out));
+  EXPECT_EQ(ToolkitWarnings(program.Errors()), "") << program.Errors();  // a start without toolkit warnings
 
   // Idle: every tick opens the board again; ticks are at least a period apart.
   const auto start = std::chrono::steady_clock::now();

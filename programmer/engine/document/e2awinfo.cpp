@@ -402,6 +402,11 @@ bool e2AppWinInfo::HasBinaryName() const
     });
 }
 
+bool e2AppWinInfo::LoadStoredData() const
+{
+    return fileBuf && fileBuf->StoredData();
+}
+
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};

@@ -110,6 +110,8 @@ public:
     // The format whose shape the file of the last Load had and that refused it; -1 when there was none.
     int LoadRefusedAs() const { return refusedAs; }
     int LoadFile();
+    // After a Load above 0: whether it stored any data byte (a hex file may hold only its end record).
+    bool LoadStoredData() const;
     int Save();
     void SetFileBuf(int t);
     int GetFileBuf() const;

@@ -32,6 +32,9 @@ public:
     // True when the last Load found the file to have this format's shape (its first line, its magic or its
     // header), so that its error is the file's real error and no other format may read it.
     bool Recognised() const { return recognised; }
+    // False when the last successful Load read records but stored no data byte (a hex file of end or header
+    // records only): the load counts as read, yet it put nothing into the buffer that could go to a chip.
+    bool StoredData() const { return storedData; }
     void SetAWInfo(e2AppWinInfo* doc) { awip = doc; }
 
     const char* GetFileName() const;
@@ -81,6 +84,7 @@ protected:
     e2AppWinInfo* awip;
     int fileType;
     bool recognised = false;
+    bool storedData = true;
 };
 
 // True when all n bytes are 0xFF: such records are left out of hex files.

@@ -89,6 +89,7 @@ int IntelFileBuf::Load(int type, long relocation)
 
     unsigned char* buf = GetBufPtr();
     const long long bufEnd = GetBufSize();
+    storedData = false;
     long long base = 0;
     long long loadEnd = 0;
     int records = 0;
@@ -135,6 +136,7 @@ int IntelFileBuf::Load(int type, long relocation)
             else
                 std::memcpy(buf + start + target, data, count);
             loadEnd = target + count;
+            storedData = storedData || count > 0;
         } else if (rtype == SEGMENT_REC || rtype == LINEAR_REC) {
             if (count != 2) {
                 error = -5;

@@ -179,6 +179,7 @@ int MotorolaSFileBuf::Load(int type, long relocation)
     if (error)
         return error;
     ForgetHeader();
+    storedData = lastWritten >= 0;
     if (lastWritten >= 0)
         return static_cast<int>(lastWritten + 1 - start);
     return recordCount > 0 ? 1 : 0;

@@ -61,6 +61,8 @@ int SerNumDialog::SerNumAction(long& address, bool& inData, bool& autoInc, FmtEn
                                unsigned& value) {
     if (address < 0) address = 0;
     if (size < 0 || size > 4) size = 4;
+    // A counter never set reads 0, which OK refuses: the dialog starts at the first number it accepts.
+    if (value == 0) value = 1;
     AddCommands(SerNumList);
     SetString(1008, Format(32, "0x%04lX", address).c_str());
     SetString(1011, Format(32, "%d", size).c_str());

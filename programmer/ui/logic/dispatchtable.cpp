@@ -35,7 +35,8 @@ const DispatchRow kRows[] = {
     {114, G, B, Act::Erase, 7}, {329, G, B, Act::Erase, 7},
     // Reset and the calibration read open the bus too: bracketed like every other bus command.
     {115, G, B, Act::Reset, 0},
-    {130, G, N, Act::SpecialBits, 0}, {322, G, N, Act::SpecialBits, 0},
+    // The bits dialog reads and writes the chip from its buttons: bracketed like the transfers below.
+    {130, G, B, Act::SpecialBits, 0}, {322, G, B, Act::SpecialBits, 0},
     {136, G, B, Act::Program, 0}, {336, G, B, Act::Program, 0},
     {137, G, N, Act::ProgramOptions, 0},
     {141, G, B, Act::ReadCalibration, 0},
@@ -55,9 +56,10 @@ const DispatchRow kRows[] = {
     {32110, G, N, Act::UnderConstruction, 0}, {32111, G, N, Act::UnderConstruction, 0},
     {32112, G, N, Act::UnderConstruction, 0},
     {113, G, B, Act::GetInfo, 0},
-    {126, G, N, Act::ReadSecurity, 0},
-    {127, G, N, Act::WriteSecurity, 0},
-    {129, G, N, Act::WriteSpecial, 0},
+    // The lock and fuse transfers use the port like every device command.
+    {126, G, B, Act::ReadSecurity, 0},
+    {127, G, B, Act::WriteSecurity, 0},
+    {129, G, B, Act::WriteSpecial, 0},
     {100, N, N, Act::SaveQuestion, 0},
     {101, N, N, Act::CloseProgress, 0},
     {102, N, N, Act::BusyItems, 0},

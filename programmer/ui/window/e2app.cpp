@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "e2cmdw.h"
+#include "filenames.h"
 #include "vkit/vtest.h"
 
 e2App* App() { return dynamic_cast<e2App*>(theApp); }
@@ -28,7 +29,14 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     SetRunMode(firstWindow ? 1 : 0);
     firstWindow = false;
     // The document links itself into the window, which owns it from then on.
-    new e2AppWinInfo(win, name && *name ? name : nullptr, GetBusVectorPtr(), this);
+    const bool named = name && *name;
+    auto* doc = new e2AppWinInfo(win, named ? name : nullptr, GetBusVectorPtr(), this);
+    // A file named for the window that did not load must not leave an empty window without a word.
+    if (named && !doc->GetFileName()) {
+        const std::string file = name;
+        const std::string text = (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + file;
+        win->Notice("Notice", text.c_str());
+    }
     return win;
 }
 

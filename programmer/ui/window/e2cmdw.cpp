@@ -79,11 +79,12 @@ void e2CmdWindow::PostInit() {
     ChipIdFromType();
     UpdateStatusBar();
     UpdateFileMenu();
+    // Both point to the items as the "&Setup" menu names them.
     if (App()->GetBogoMips() == 0)
-        ShowNotice("Sie müssen Kalibrieren im Optionen-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge "
+        ShowNotice("Sie müssen Kalibrierung im Setup-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge "
                    "starten");
     if (App()->GetParPortNo() < 0)
-        ShowNotice("Sie müssen Setup im Optionen-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge "
+        ShowNotice("Sie müssen Hardware Setup im Setup-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge "
                    "starten");
 }
 
@@ -118,13 +119,18 @@ int e2CmdWindow::AskYN(const char* text) {
 }
 
 // The browser starts directly with its own arguments and the page as one more: no text of a setting or a
-// page address ever reaches a command interpreter.
+// page address ever reaches a command interpreter. A browser that cannot start is named with the setting
+// that chooses it, or Help would do nothing without a word.
 int e2CmdWindow::CmdHelp() {
     const std::string browser = App()->GetHtmlBrowseApp();
     std::vector<std::string> argv = ScriptTokenize(browser.c_str());
-    if (argv.empty()) return 0;
-    argv.push_back(App()->HelpPage());
-    vStartDetached(argv);
+    if (!argv.empty()) argv.push_back(App()->HelpPage());
+    if (argv.empty() || vStartDetached(argv) != 0) {
+        // A long command is cut, never the name of the setting.
+        const std::string command = browser.size() > 150 ? browser.substr(0, 150) + "..." : browser;
+        ShowNotice("Der Browser \"" + command + "\" lässt sich nicht starten.\nBitte die Einstellung "
+                   "\"HtmlBrowseApp\" prüfen.");
+    }
     return 0;
 }
 

@@ -14,6 +14,10 @@ namespace {
 // One filter index for the open and save dialogs of all windows.
 int filterIndex = 0;
 
+// A load that put no data byte into the buffer: a script or the program sequence must not go on to write
+// the old buffer into the chip as if the file had been loaded.
+constexpr int kNothingLoaded = -42;
+
 }  // namespace
 
 // "Save first?" answered yes: only a save that went through lets the command go on and replace the buffer.
@@ -67,6 +71,7 @@ int e2CmdWindow::OpenFile(const char* name) {
     const e2AppWinInfo::State before = winInfo->Snapshot();
     winInfo->SetFileNameOnly(path.c_str());
     r = winInfo->Load();
+    if (r > 0 && !winInfo->LoadStoredData()) r = 0;
     if (r > 0) {
         winInfo->RecordLastFile();
         SetTitle();
@@ -81,6 +86,7 @@ int e2CmdWindow::OpenFile(const char* name) {
         winInfo->Restore(before);
         SetTitle();
         Draw();
+        if (r == 0) r = kNothingLoaded;
     }
     UpdateFileMenu();
     return r;
@@ -134,8 +140,9 @@ int e2CmdWindow::SaveFile(int askName) {
             return r;
         }
         winInfo->RecordLastFile();
-        SetTitle();
     }
+    // Also after a save under the current name: CmdSave may have just given the document that name.
+    SetTitle();
     winInfo->SetBufChanged(false);
     UpdateStatusBar();
     UpdateFileMenu();

@@ -64,6 +64,17 @@ ChildProcess::~ChildProcess()
         close(errFd_);
 }
 
+std::string ChildProcess::ErrorsSoFar()
+{
+    if (errFd_ < 0)
+        return errSeen_;
+    const int flags = fcntl(errFd_, F_GETFL);
+    fcntl(errFd_, F_SETFL, flags | O_NONBLOCK);
+    ReadAll(errFd_, errSeen_);
+    fcntl(errFd_, F_SETFL, flags);
+    return errSeen_;
+}
+
 ProcessResult ChildProcess::Wait()
 {
     ProcessResult result;
@@ -75,6 +86,7 @@ ProcessResult ChildProcess::Wait()
     result.seconds = Now() - started_;
     pid_ = -1;
     ReadAll(outFd_, result.out);
+    result.err = errSeen_;
     ReadAll(errFd_, result.err);
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);

@@ -20,11 +20,14 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     ProcessResult Wait();
+    // What the child has written to standard error so far, without waiting for its end.
+    std::string ErrorsSoFar();
 
 private:
     pid_t pid_ = -1;
     int outFd_ = -1;
     int errFd_ = -1;
+    std::string errSeen_;  // standard error read before the end
     double started_ = 0;
 };
 

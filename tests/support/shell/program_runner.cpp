@@ -44,6 +44,8 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  errFile_ = stdoutFile + ".err";
+  posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -67,6 +69,8 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     return std::atoi(CommandOutput("import -window " + window_ + " -format %k info: 2>/dev/null").c_str()) > 2;
   });
 }
+
+std::string ProgramRunner::Errors() const { return errFile_.empty() ? std::string() : FileText(errFile_); }
 
 void ProgramRunner::Click(int dx, int dy) const {
   std::system(("xdotool mousemove " + std::to_string(x_ + dx) + " " + std::to_string(y_ + dy) + " click 1").c_str());

@@ -14,9 +14,12 @@ class ProgramRunner {
  public:
   ~ProgramRunner();
   // Starts build/bin/<program> with extra "NAME=value" environment entries, its standard output
-  // going to stdoutFile, and waits for its window titled title to show and paint. False if it never did.
+  // going to stdoutFile and its standard error to stdoutFile + ".err", and waits for its window titled title
+  // to show and paint. False if it never did.
   bool Start(const std::string& program, const std::vector<std::string>& env, const std::string& title,
              const std::string& stdoutFile);
+  // What the program wrote to standard error so far.
+  std::string Errors() const;
   // Stops the program (by its pid) and waits for it.
   void Stop();
   // Clicks at a position inside the window.
@@ -27,6 +30,7 @@ class ProgramRunner {
  private:
   pid_t pid_ = -1;
   std::string window_;
+  std::string errFile_;
   int x_ = 0, y_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdlib.h>
 
 std::string CommandOutput(const std::string& command) {
@@ -12,6 +15,26 @@ std::string CommandOutput(const std::string& command) {
     pclose(p);
   }
   return out;
+}
+
+std::string ToolkitWarnings(const std::string& standardError) {
+  // GLib's logger names the domain before the level ("Gtk-WARNING **", "GLib-GObject-CRITICAL **"); the X
+  // toolkit starts its own with "Warning:", Xlib's error handler with "X Error".
+  static const char* const marks[] = {"-WARNING **", "-CRITICAL **", "-ERROR **", "Warning:", "X Error"};
+  std::istringstream in(standardError);
+  std::string line, found;
+  while (std::getline(in, line))
+    for (const char* mark : marks)
+      if (line.find(mark) != std::string::npos) {
+        found += line + "\n";
+        break;
+      }
+  return found;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 ScratchDir::ScratchDir(const std::string& prefix) {

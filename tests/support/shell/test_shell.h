@@ -6,6 +6,13 @@
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command);
 
+// The lines of a program's standard error that are warnings of its toolkit (GTK, GDK, GLib, Pango, the X
+// toolkit or X errors), joined; empty when there are none. A GUI program starts without any.
+std::string ToolkitWarnings(const std::string& standardError);
+
+// The whole contents of a file; empty when it cannot be read.
+std::string FileText(const std::string& path);
+
 // A fresh folder under /tmp, removed with everything in it when the object goes.
 class ScratchDir {
  public:

@@ -74,6 +74,10 @@ TEST(Dispatch, GuardAndBracketFollowTheTable) {
         {329, true, true, Act::Erase, 7},    {336, true, true, Act::Program, 0}, {107, true, true, Act::Calibration, 0},
         {113, true, true, Act::GetInfo, 0},  {160, true, true, Act::LoadScript, 0}, {162, true, true, Act::RunScript, 0},
         {115, true, true, Act::Reset, 0},    {141, true, true, Act::ReadCalibration, 0},
+        // The lock and fuse transfers and the bits dialog that starts them keep the port to themselves.
+        {130, true, true, Act::SpecialBits, 0}, {322, true, true, Act::SpecialBits, 0},
+        {126, true, true, Act::ReadSecurity, 0}, {127, true, true, Act::WriteSecurity, 0},
+        {129, true, true, Act::WriteSpecial, 0},
         {32102, false, false, Act::Close, 0}, {32108, false, false, Act::Exit, 0},
         {100, false, false, Act::SaveQuestion, 0}, {101, false, false, Act::CloseProgress, 0},
         {102, false, false, Act::BusyItems, 0}, {120, false, false, Act::ToggleEdit, 0},

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kalmistoproc.h"
+#include "test_shell.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
             std::ofstream f(dir + "/e2p.ini");
             for (const std::string& l : ini) f << l << "\n";
         }
-        pid = kproc::Spawn({dir, dump, "", true}, args);
+        pid = kproc::Spawn({dir, dump, dir + "/stderr.txt", true}, args);
         ASSERT_GT(pid, 0);
         // The dump signal is safe only once the kit is up; by then it has a window on the screen.
         ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' >/dev/null"), 0);
@@ -146,6 +147,8 @@ TEST_F(Program, OpensTheFileGivenOnTheCommandLineAndSavesItAsIntelHex) {
     Start(kIni, {"bild.bin"});
     DismissAbout();
     std::string s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/bild.bin\""); });
+    // Up with its file: the start said nothing of its toolkit on standard error.
+    EXPECT_EQ(ToolkitWarnings(ReadFile(dir + "/stderr.txt")), "") << ReadFile(dir + "/stderr.txt");
     EXPECT_TRUE(Has(s, "row 0 \"  000000) FF FE FD FC FB FA F9 F8 - F7 F6 F5 F4 F3 F2 F1 F0    ")) << s;
     EXPECT_TRUE(Has(s, "name=" + dir + "/bild.bin")) << s;
     EXPECT_TRUE(Has(s, "text=\"    Size   256 Bytes")) << s;

@@ -147,6 +147,25 @@ TEST_F(ScriptProgram, UsageErrors) {
     EXPECT_EQ(Finish(), 2);
     Start({"-s", "/" + std::string(1100, 'a') + ".e2s"});
     EXPECT_EQ(Finish(), 2);
+    // A script that is missing, or a folder, is named on standard error before any window opens.
+    for (const std::string& script : {dir + "/fehlt.e2s", dir}) {
+        Start({"-s", script});
+        EXPECT_EQ(Finish(), 2) << script;
+        EXPECT_NE(Stderr().find(script), std::string::npos) << Stderr();
+        EXPECT_EQ(Stderr().find("Script-Ergebnis"), std::string::npos) << Stderr();
+    }
+}
+
+// A load that stored nothing ends the run with exit 1 before the next line: nothing is saved.
+TEST_F(ScriptProgram, LoadThatStoredNothingEndsTheRun) {
+    Write("end.hex", ":00000001FF\n");
+    Write("load.e2s", "SELECTDEVICE 2402\nLOAD-ALL " + dir + "/end.hex\nSAVE-ALL " + dir + "/out.bin bin\n");
+    Start({"-s", dir + "/load.e2s"});
+    AnswerNotice("Unable to load the file");
+    AnswerNotice("Programmierung fehlgeschlagen (-42)");
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -42\n"), std::string::npos) << Stderr();
+    EXPECT_NE(access((dir + "/out.bin").c_str(), F_OK), 0);
 }
 
 }  // namespace

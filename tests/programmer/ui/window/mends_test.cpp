@@ -9,8 +9,11 @@
 #include <sstream>
 #include <thread>
 
+#include "avrserialchip.h"
 #include "e2cnv.h"
 #include "e2dlg.h"
+#include "eeptypes.h"
+#include "interfconv.h"
 #include "smalldlgs.h"
 #include "vkit/vapp.h"
 
@@ -232,4 +235,145 @@ TEST_F(KalmistoTest, CloseDuringAReadWaitsForIt) {
     theApp->Settle();
     EXPECT_EQ(theApp->WindowCount(), before - 1);
     win = nullptr;
+}
+
+// The "Programm" sequence with its reload step: a last file that stores no data byte stops the sequence
+// before the erase and the write, and the ATmega8 keeps its program.
+TEST_F(KalmistoTest, ProgramSequenceStopsWhenTheReloadStoredNothing) {
+    static sim::AvrSerialChip avr(*sim::FindAvrPart("ATmega8"));  // outlives every rig that leads to it
+    for (size_t i = 0; i < avr.flash.size(); ++i) avr.flash[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    const std::vector<std::uint8_t> before = avr.flash;
+    app.ClosePort();
+    rig.reset();
+    rig = std::make_unique<SimRig>(sim::AdapterKind::AvrIsp, &avr);
+    rig->clock.accessCostNs = 1000;
+    Settings({"BogoMipsX1000=1000", "PortNumber=1", std::string("InterfaceType=") + TypeToInterfName(AVRISP_API),
+              "SPIBusSpeed=NORMAL"});
+    Open();
+    ASSERT_EQ(win->CmdSelectDevice(GetEEPTypeFromString("ATmega8")), 0);
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"empty.hex", ""}, {"end.hex", ":00000001FF\n"}, {"header.s19", "S00600004844521B\nS9030000FC\n"}};
+    app.SetProgramOptions(0x001 | 0x040 | 0x080);  // reload, erase, write the program memory
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = TempPath(f.name);
+        std::ofstream(path) << f.text;
+        app.SetLastFile(path.c_str(), 7);
+        shown.clear();
+        const int r = win->CmdProgram();
+        EXPECT_EQ(r, -42);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Unable to load the file",
+                                                     "Programmierung fehlgeschlagen (" + std::to_string(r) + ")"}));
+        EXPECT_EQ(avr.flash, before);
+    }
+    // The same sequence with a file that holds data does program the chip: the rig itself is sound.
+    const std::string good = TempPath("good.hex");
+    std::ofstream(good) << ":0400000001020304F2\n:00000001FF\n";
+    app.SetLastFile(good.c_str(), 7);
+    shown.clear();
+    EXPECT_EQ(win->CmdProgram(), 0) << (shown.empty() ? "" : shown.front().text);
+    EXPECT_EQ(avr.flash[0], 1);
+    EXPECT_EQ(avr.flash[3], 4);
+    NewRig();
+}
+
+// Help names the browser command and the setting that chooses it when it cannot start; the default stays.
+TEST_F(KalmistoTest, HelpThatCannotStartTheBrowserSaysSo) {
+    Settings({"BogoMipsX1000=1000", "PortNumber=1"});
+    EXPECT_STREQ(app.GetHtmlBrowseApp(), "konqueror");
+    Settings({"BogoMipsX1000=1000", "PortNumber=1", "HtmlBrowseApp=/no/such/browser --new-window"});
+    Open();
+    shown.clear();
+    EXPECT_EQ(win->CmdHelp(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Der Browser \"/no/such/browser --new-window\" lässt sich nicht starten.\n"
+                             "Bitte die Einstellung \"HtmlBrowseApp\" prüfen.");
+    Settings({"BogoMipsX1000=1000", "PortNumber=1", "HtmlBrowseApp="});
+    shown.clear();
+    EXPECT_EQ(win->CmdHelp(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("\"HtmlBrowseApp\""), std::string::npos);
+}
+
+// A counter never set opens the dialog with a number its OK accepts.
+TEST_F(KalmistoTest, SerialNumberDialogOpensWithAnAcceptableValue) {
+    Settings({"BogoMipsX1000=1000", "PortNumber=1"});
+    Open();
+    ASSERT_EQ(app.GetSerialNumVal(), 0);
+    shown.clear();
+    Then([](vModalDialog& d) {
+        char buf[16];
+        d.GetTextIn(1014, buf, sizeof buf);
+        EXPECT_STREQ(buf, "1");
+        vTest::Press(d, M_OK);
+    });
+    EXPECT_EQ(win->SerialNumberOptions(), 0);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Seriennummer-Konfiguration"});  // no refusal
+    EXPECT_EQ(app.GetSerialNumVal(), 1);
+}
+
+// Every save that names the document shows the name in the title: a name given to the save, the script's
+// SAVE-ALL, and the menu's save under the current name.
+TEST_F(KalmistoTest, TitleFollowsEverySaveThatNamesTheDocument) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    win->CmdClearBuf(7);
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+    const std::string first = TempPath("first.e2p"), second = TempPath("second.bin");
+    EXPECT_EQ(win->CmdSave(7, first.c_str(), 0), 0);
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - " + first);
+    std::ofstream(TempPath("save.e2s")) << "SAVE-ALL " << second << " bin\n";
+    app.ScriptPath() = TempPath("save.e2s");
+    EXPECT_EQ(win->CmdRunScript(false), 0);
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - " + second);
+    shown.clear();
+    ASSERT_TRUE(vTest::Menu(*win, 32103));
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - " + second);
+    EXPECT_TRUE(shown.empty());
+}
+
+// A file named for a new window that is missing or does not load is named in a notice; the window opens empty.
+TEST_F(KalmistoTest, FileNamedAtStartThatIsMissingOrBadIsNamed) {
+    const std::string missing = TempPath("fehlt.hex"), bad = TempPath("kaputt.hex");
+    std::ofstream(bad) << ":0400000001020304FF\n";  // wrong checksum
+    shown.clear();
+    Open(missing.c_str());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Datei nicht gefunden: " + missing);
+    EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+    shown.clear();
+    Open(bad.c_str());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Unable to load the file: " + bad);
+}
+
+// The bits dialog and the lock and fuse transfers run with the application busy: another command is refused.
+TEST_F(KalmistoTest, LockAndFuseTransfersHoldTheBusyFlag) {
+    rig->AddChip("24C16").Memory()[0] = 0x42;
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    win->CmdClearBuf(7);
+    Doc().GetBufPtr()[0] = 0x11;
+    shown.clear();
+    bool busy = false;
+    Then([&](vModalDialog& d) {
+        busy = app.GetAppBusy() != 0;
+        win->WindowCommand(313, 0, C_Menu);  // "Read All" while the dialog is open: refused
+        vTest::Press(d, M_Cancel);
+    });
+    ASSERT_TRUE(vTest::Press(*win, 322));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Security und Konfigurationsbits"});
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(Doc().GetBufPtr()[0], 0x11);
+    EXPECT_EQ(app.GetAppBusy(), 0);
+    EXPECT_TRUE(ToolSensitive(313));
+    // The transfers sent by id alone are bracketed the same way.
+    for (int id : {126, 127, 129}) {
+        shown.clear();
+        win->WindowCommand(id, 0, C_Menu);
+        EXPECT_EQ(app.GetAppBusy(), 0) << id;
+        EXPECT_TRUE(ToolSensitive(313)) << id;
+    }
 }

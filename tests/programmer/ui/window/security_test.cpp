@@ -157,6 +157,32 @@ TEST_F(CommandWindow, ScriptFailureStopsWithTheCommandsCode) {
     EXPECT_EQ(chip->Memory()[0], before);
 }
 
+// A load that stores no data byte ends the run before the write: the chip keeps what it held.
+TEST_F(CommandWindow, ScriptStopsWhenALoadStoredNothing) {
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"empty.hex", ""},
+        {"end.hex", ":00000001FF\n"},
+        {"header.s19", "S00600004844521B\nS9030000FC\n"},
+    };
+    for (int i = 0; i < 256; ++i) chip->Memory()[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    const std::vector<std::uint8_t> before = chip->Memory();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::ofstream(dir + "/" + f.name) << f.text;
+        App()->ScriptPath() = Script("CLEARBUFFER\nLOAD-ALL " + dir + "/" + f.name + "\nWRITE-ALL\n");
+        Answers a;
+        ASSERT_EQ(w->CmdRunScript(true), 0);
+        const int r = w->CmdRunScript(false);
+        EXPECT_EQ(r, -42);
+        EXPECT_EQ(a.notices, (std::vector<std::string>{"Unable to load the file",
+                                                       "Programmierung fehlgeschlagen (" + std::to_string(r) + ")"}));
+        EXPECT_EQ(chip->Memory(), before);
+    }
+}
+
 TEST_F(CommandWindow, OpenScriptPutsTheWholeOldPathBackAfterAFailedTestPass) {
     const std::string old = "/" + std::string(600, 'p') + "/old.e2s";
     App()->ScriptPath() = old;

@@ -23,9 +23,9 @@ TEST_F(KalmistoTest, FreshSettingsGiveBothStartNoticesCalibrationFirst) {
         if (s.title == "Notice") notices.push_back(s.text);
     ASSERT_GE(notices.size(), 2u);
     EXPECT_EQ(notices[notices.size() - 2],
-              "Sie müssen Kalibrieren im Optionen-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge starten");
+              "Sie müssen Kalibrierung im Setup-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge starten");
     EXPECT_EQ(notices.back(),
-              "Sie müssen Setup im Optionen-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge starten");
+              "Sie müssen Hardware Setup im Setup-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge starten");
     EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
     EXPECT_EQ(StatusText(349), "Kalmisto   ");
     EXPECT_EQ(StatusText(351), "    Size     0 Bytes     CRC  0000h      ");  // "24XX Auto"
