@@ -282,7 +282,7 @@ TEST_F(KalmistoTest, ProgramSequenceStopsWhenTheReloadStoredNothing) {
 // Help names the browser command and the setting that chooses it when it cannot start; the default stays.
 TEST_F(KalmistoTest, HelpThatCannotStartTheBrowserSaysSo) {
     Settings({"BogoMipsX1000=1000", "PortNumber=1"});
-    EXPECT_STREQ(app.GetHtmlBrowseApp(), "konqueror");
+    EXPECT_EQ(app.GetHtmlBrowseApp(), "konqueror");
     Settings({"BogoMipsX1000=1000", "PortNumber=1", "HtmlBrowseApp=/no/such/browser --new-window"});
     Open();
     shown.clear();
