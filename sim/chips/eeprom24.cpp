@@ -15,7 +15,7 @@ const Eeprom24Spec kParts[] = {
     {"24C16", 2048, 16, 1, 8, 0xA0, 5 * kMs},
     {"24C32", 4096, 32, 2, 1, 0xA0, 10 * kMs},
     {"24C64", 8192, 32, 2, 1, 0xA0, 10 * kMs},
-    {"24C65", 8192, 8, 2, 1, 0xA0, 5 * kMs, 16},
+    {"24C65", 8192, 8, 2, 1, 0xA0, 5 * kMs, 16, 64},
     {"24C128", 16384, 64, 2, 1, 0xA0, 5 * kMs},
     {"24C256", 32768, 64, 2, 1, 0xA0, 5 * kMs},
     {"24C512", 65536, 128, 2, 1, 0xA0, 5 * kMs},
@@ -114,9 +114,11 @@ bool Eeprom24::Receive(std::uint8_t b, SimTime) {
     return true;
   }
   latched[counter] = b;
-  // Only the low address bits count up while latching: the page rolls over onto itself.
-  int base = counter & ~(spec.page - 1);
-  counter = base | ((counter + 1) & (spec.page - 1));
+  // Only the low address bits count up while latching: the page (or the 24C65's cache line) rolls over onto
+  // itself.
+  const int span = spec.cache > 0 ? spec.cache : spec.page;
+  int base = counter & ~(span - 1);
+  counter = base | ((counter + 1) & (span - 1));
   return true;
 }
 

@@ -4,6 +4,12 @@
 // page while latching. During the self-timed write cycle the chip acknowledges nothing. Reads run on through
 // the whole memory and roll over from its end to 0.
 //
+// The 24C65 programs 8-byte pages but collects a write in a 64-byte cache: while latching only the six low
+// address bits count up, so a write that starts on a page boundary runs on through the next pages and stores
+// up to 64 bytes (eight pages of the 64-byte line it started in); beyond 64 the pointer rolls over to the
+// first byte it took and later bytes overwrite earlier ones. The cache is programmed at STOP in one write
+// cycle of the model (how long the part takes for a full cache is not modelled).
+//
 // The 24C65 also has two configuration registers over its 16 blocks of 512 bytes: the block write
 // protection ("security": a start block and a number of blocks that refuse writes) and the number of the
 // high-endurance block. Its datasheet was not at hand, so their access follows what the programmer sends and
@@ -39,6 +45,7 @@ struct Eeprom24Spec {
   int deviceBase;    // first device address (write form), before the address pins are added
   SimTime writeNs;   // self-timed write cycle
   int configBlocks = 0;  // blocks under the security and high-endurance registers (24C65), 0 when none
+  int cache = 0;         // bytes one write collects before the pointer rolls over (24C65: 64); 0: the page
 };
 
 // The datasheet table of the parts the programmer drives; Find() looks one up by name ("24C02").

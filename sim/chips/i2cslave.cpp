@@ -7,6 +7,7 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
   // Timing is checked against the edges this chip sees, whoever made them.
   if (!prevScl && scl) {
     if (minLowNs && seenFall && t - lastFall < minLowNs) timingViolations++;
+    lastLow = seenFall ? t - lastFall : 0;
     lastRise = t;
     seenRise = true;
   } else if (prevScl && !scl) {
@@ -18,6 +19,11 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
   }
   if (prevScl && scl) {
     if (prevSda && !sda) {  // START (or repeated START)
+      if (inTransfer && seenFall) {
+        if (repeatedStarts == 0 || lastLow < shortestLowBeforeRepeatedStart) shortestLowBeforeRepeatedStart = lastLow;
+        repeatedStarts++;
+      }
+      inTransfer = true;
       lastStart = t;
       startPending = true;
       mode = Mode::Address;
@@ -28,6 +34,7 @@ void I2cSlave::OnLines(bool scl, bool sda, SimTime t) {
       turnToTransmit = false;
       Started(t);
     } else if (!prevSda && sda) {  // STOP
+      inTransfer = false;
       mode = Mode::Idle;
       sdaOut = true;
       turnToTransmit = false;

@@ -23,6 +23,10 @@ class I2cSlave : public I2cDevice {
   // (100 kHz parts: 4000, 4700, 4000 ns). 0 switches a check off. Each shortfall is counted.
   SimTime minHighNs = 0, minLowNs = 0, minStartHoldNs = 0;
   long timingViolations = 0;
+  // Repeated STARTs seen (a START with no STOP since the last one), and the shortest time the clock was
+  // low before one of them rose (0 while none was seen).
+  long repeatedStarts = 0;
+  SimTime shortestLowBeforeRepeatedStart = 0;
   void UseStandardModeTiming() {
     minHighNs = 4000;
     minLowNs = 4700;
@@ -60,7 +64,9 @@ class I2cSlave : public I2cDevice {
   bool turnToTransmit = false;
   SimTime stretchUntil = 0;
   SimTime lastRise = 0, lastFall = 0, lastStart = 0;
+  SimTime lastLow = 0;  // how long the clock was low before its last rise
   bool seenRise = false, seenFall = false, startPending = false;
+  bool inTransfer = false;  // a START and no STOP since
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,31 @@ long Number(const std::string& w, const std::string& what) {
   } catch (const std::exception&) {
   }
   throw RigError(what + ": not a number: " + w);
+}
+
+// A number that must lie in [lo, hi]: the models keep them in ints, bytes and address arithmetic, where a
+// value beyond the range would wrap into another one instead of being refused.
+long Number(const std::string& w, const std::string& what, long lo, long hi) {
+  const long v = Number(w, what);
+  if (v < lo || v > hi)
+    throw RigError(what + ": " + w + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+  return v;
+}
+
+constexpr long kMaxPort = 255;              // lpt<n>, com<n>
+constexpr long kMaxNs = 1000L * 1000 * 1000;  // waits and access costs: at most a second
+
+// The whole content of a file the rig names, or the error with its name.
+std::vector<std::uint8_t> ReadWhole(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw RigError("cannot read " + file + ": it is a folder");
+  std::ifstream f(file, std::ios::binary);
+  if (!f) throw RigError("cannot read " + file + ": " + std::strerror(errno));
+  try {
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    throw RigError("cannot read " + file + ": " + e.what());
+  }
 }
 
 // Port numbers and addresses in the file are hexadecimal only where they say so ("0x378"), or as bases.
@@ -42,7 +68,7 @@ std::string Resolve(const std::string& base, const std::string& file) {
 int PortNumber(const std::string& port, const char* kind) {
   const size_t n = std::strlen(kind);
   if (port.compare(0, n, kind) != 0 || port.size() == n) throw RigError("not a port: " + port);
-  return static_cast<int>(Number(port.substr(n), "port"));
+  return static_cast<int>(Number(port.substr(n), "port", 0, kMaxPort));
 }
 
 }  // namespace
@@ -118,6 +144,10 @@ Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const s
   } else {
     const Eeprom24Spec* spec = FindEeprom24(part);
     if (!spec) throw RigError("unknown part " + part);
+    // Three device-address bits, the block bits among them: the pins are the ones left over.
+    const int choices = std::max(1, 8 / spec->blocks);
+    if (pins < 0 || pins >= choices)
+      throw RigError("pins: " + std::to_string(pins) + " does not fit " + part);
     chip = std::make_unique<Eeprom24>(*spec, pins);
   }
   Eeprom24& ref = *chip;
@@ -166,12 +196,9 @@ Rig::Chip* Rig::FindChip(const std::string& name) {
 }
 
 void Rig::ConfigureFile(const std::string& path) {
-  std::ifstream f(path);
-  if (!f) throw RigError("cannot read " + path + ": " + std::strerror(errno));
-  std::stringstream text;
-  text << f.rdbuf();
+  const std::vector<std::uint8_t> bytes = ReadWhole(path);
   const size_t slash = path.rfind('/');
-  Configure(text.str(), slash == std::string::npos ? "." : path.substr(0, slash));
+  Configure(std::string(bytes.begin(), bytes.end()), slash == std::string::npos ? "." : path.substr(0, slash));
 }
 
 void Rig::Configure(const std::string& text, const std::string& baseDir) {
@@ -208,7 +235,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     lockDir = Resolve(baseDir, w[1]);
   } else if (key == "lpt" || key == "com") {
     need(4);
-    const int n = static_cast<int>(Number(w[1], key));
+    const int n = static_cast<int>(Number(w[1], key, 0, kMaxPort));
     if (w[2] != "base") throw RigError("expected base after " + key + " " + w[1]);
     const int base = static_cast<int>(Base(w[3]));
     if (key == "lpt") AddLpt(n, base);
@@ -259,21 +286,22 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     bool strict = false;
     for (size_t i = 5; i < w.size(); i++) {
       const bool more = i + 1 < w.size();
-      if (w[i] == "pins" && more) pins = static_cast<int>(Number(w[++i], "pins"));
+      if (w[i] == "pins" && more) pins = static_cast<int>(Number(w[++i], "pins", 0, 7));
       else if (w[i] == "load" && more) loads.emplace_back("", Resolve(baseDir, w[++i]));
       else if (w[i].rfind("load-", 0) == 0 && more) {
         const std::string memory = w[i].substr(5);
         loads.emplace_back(memory, Resolve(baseDir, w[++i]));
       }
-      else if (w[i] == "fill" && more) fill = Number(w[++i], "fill") & 0xFF;
-      else if (w[i] == "stretch-ns" && more) stretch = Number(w[++i], "stretch-ns");
+      else if (w[i] == "fill" && more) fill = Number(w[++i], "fill", 0, 0xFF);
+      else if (w[i] == "stretch-ns" && more) stretch = Number(w[++i], "stretch-ns", 0, kMaxNs);
       else if (w[i] == "strict") strict = true;
-      else if (w[i] == "security" && more) security = Number(w[++i], "security") & 0xFF;
-      else if (w[i] == "endurance" && more) endurance = Number(w[++i], "endurance") & 0x0F;
-      else if ((w[i] == "org" || w[i] == "oscal") && more) {
-        options[w[i]] = Number(w[i + 1], w[i]);
-        i++;
+      else if (w[i] == "security" && more) security = Number(w[++i], "security", 0, 0xFF);
+      else if (w[i] == "endurance" && more) endurance = Number(w[++i], "endurance", 0, 0x0F);
+      else if (w[i] == "org" && more) {
+        options["org"] = Number(w[++i], "org", 8, 16);
+        if (options["org"] != 8 && options["org"] != 16) throw RigError("org: 8 or 16, not " + w[i]);
       }
+      else if (w[i] == "oscal" && more) options["oscal"] = Number(w[++i], "oscal", 0, 0xFFF);
       else throw RigError("unexpected " + w[i]);
     }
     Chip* chip = nullptr;
@@ -295,9 +323,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       chip->Write(chip->MainMemory(), std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(fill)));
     }
     for (const auto& [memory, file] : loads) {
-      std::ifstream f(file, std::ios::binary);
-      if (!f) throw RigError("cannot read " + file);
-      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      const std::vector<std::uint8_t> bytes = ReadWhole(file);
       // An image laid over the memory as it is: a short file leaves the rest.
       std::vector<std::uint8_t> now = chip->Read(memory.empty() ? chip->MainMemory() : memory);
       std::copy_n(bytes.begin(), std::min(bytes.size(), now.size()), now.begin());
@@ -311,11 +337,13 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     } else if (Chip* c = FindChip(w[1])) {
       need(4);
       if (w[2] == "endurance-stuck" && c->model && c->model->HasConfiguration()) {
-        c->model->StickHighEndurance(static_cast<int>(Number(w[3], "endurance-stuck")));
+        c->model->StickHighEndurance(static_cast<int>(Number(w[3], "endurance-stuck", 0, 0x0F)));
       } else {
         need(5);
         if (w[2] != "stuck" || !c->model) throw RigError("unknown fault " + w[2] + " of " + c->part);
-        c->model->Stick(static_cast<int>(Number(w[3], "address")), static_cast<std::uint8_t>(Number(w[4], "value")));
+        const long size = static_cast<long>(c->model->Memory().size());
+        c->model->Stick(static_cast<int>(Number(w[3], "address", 0, size - 1)),
+                        static_cast<std::uint8_t>(Number(w[4], "value", 0, 0xFF)));
       }
     } else if (w[2] == "sda-stuck-low") {
       Wire(w[1]).sdaStuckLow = true;
@@ -332,7 +360,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       realTime = true;
     } else if (w[1] == "virtual") {
       realTime = false;
-      if (w.size() >= 4 && w[2] == "access-ns") clock.accessCostNs = static_cast<SimTime>(Number(w[3], "access-ns"));
+      if (w.size() >= 4 && w[2] == "access-ns") clock.accessCostNs = static_cast<SimTime>(Number(w[3], "access-ns", 0, kMaxNs));
       else if (w.size() != 2) throw RigError("unexpected " + w[2]);
     } else {
       throw RigError("unknown time mode " + w[1]);

@@ -11,6 +11,7 @@ class Dt006Interface : public LptExtInterface {
   int Open(int port) override { return OpenLpt(port); }
   int TestPort(int) override { return 0; }  // the board has nothing to recognise it by
   int SetPower(int) override {
+    ForgetWrites();
     SetControlLine(0);
     return 0;
   }

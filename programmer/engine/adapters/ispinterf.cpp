@@ -38,16 +38,23 @@ void AvrISPInterface::ClearClockData() {
   if (openPort) DataBits(kClock, Level(0, CLOCK_INV), kDataOut, Level(0, DOUT_INV));
 }
 
+// D3 and D6 switch the cable's supply, D2 and D3 low enable its buffer. Off, every line the chip sees
+// goes to its inactive level through the polarity before the buffer lets go: a cable without a buffer
+// enable, or with inverting drivers behind it, keeps showing the port's last byte to the chip.
 int AvrISPInterface::SetPower(int on) {
+  ForgetWrites();  // the supply's edge is the first write of a new state
   if (on) {
     DataMask(0x02, 1);
-    DataMask(0x84, 0);
+    DataMask(kReset | kEnable, 0);
     DataMask(0x40, 0);
     DataMask(0x08, 0);
   } else {
+    ClearClockData();
     DataMask(0x08, 1);
     DataMask(0x40, 1);
-    DataMask(0x84, 1);
+    unsigned char v = static_cast<unsigned char>(DataShadow() | kEnable);
+    v = static_cast<unsigned char>(Level(0, RESET_INV) ? (v & ~kReset) : (v | kReset));
+    DataWrite(v);
   }
   return 0;
 }

@@ -13,17 +13,28 @@ constexpr int kCts = 0x10, kDsr = 0x20;  // modem status
 
 KalmIOInterface::~KalmIOInterface() { Close(); }
 
+// A register write that would not change what the register holds is skipped; a failed one leaves it unknown.
+void KalmIOInterface::WriteModemControl(int value) {
+  if (value == mcrWritten) return;
+  mcrWritten = OutPort(value) == 0 ? value : -1;
+}
+
+void KalmIOInterface::WriteLineControl(int value) {
+  if (value == lcrWritten) return;
+  lcrWritten = OutPort(value, kLineControl) == 0 ? value : -1;
+}
+
 // The line control register is written whole: while the adapter is in use it carries nothing else.
 void KalmIOInterface::SetControlLine(int level) {
-  if (openPort) OutPort(PhysicalLevel(level, RESET_INV) ? kBreak : 0, kLineControl);
+  if (openPort) WriteLineControl(PhysicalLevel(level, RESET_INV) ? kBreak : 0);
 }
 
 void KalmIOInterface::SetDataOut(int level) {
-  if (openPort) OutPortMask(kDtr, PhysicalLevel(level, DOUT_INV) ? 1 : 0);
+  if (openPort) WriteModemControl(PhysicalLevel(level, DOUT_INV) ? (shadow | kDtr) : (shadow & ~kDtr));
 }
 
 void KalmIOInterface::SetClock(int level) {
-  if (openPort) OutPortMask(kRts, PhysicalLevel(level, CLOCK_INV) ? 1 : 0);
+  if (openPort) WriteModemControl(PhysicalLevel(level, CLOCK_INV) ? (shadow | kRts) : (shadow & ~kRts));
 }
 
 int KalmIOInterface::GetDataIn() {
@@ -45,7 +56,7 @@ void KalmIOInterface::BothLines(int level) {
   int v = shadow;
   v = PhysicalLevel(level, CLOCK_INV) ? (v | kRts) : (v & ~kRts);
   v = PhysicalLevel(level, DOUT_INV) ? (v | kDtr) : (v & ~kDtr);
-  OutPort(v);
+  WriteModemControl(v);
 }
 
 void KalmIOInterface::SetClockData() { BothLines(1); }

@@ -21,8 +21,15 @@ class KalmIOInterface : public VeltoLines<PortInterface> {
   void ClearClockData() override;
   int GetPresence() const;
 
+ protected:
+  void ForgetWrites() override { mcrWritten = lcrWritten = -1; }
+
  private:
   void BothLines(int level);
+  void WriteModemControl(int value);
+  void WriteLineControl(int value);
+
+  int mcrWritten = -1, lcrWritten = -1;  // what the registers hold, -1 while unknown
 };
 
 #endif

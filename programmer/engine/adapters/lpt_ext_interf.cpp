@@ -26,6 +26,7 @@ int LptExtInterface::OpenLpt(int port) {
     return E2ERR_OPENFAILED;
   }
   openPort = port;
+  ForgetWrites();  // a fresh claim may have restored any value
   Idle();
   return 0;
 }
@@ -37,6 +38,16 @@ void LptExtInterface::Close() {
   lptio.CloseParallel();
   lpt.Close();
   openPort = 0;
+  ForgetWrites();
+}
+
+void LptExtInterface::DataWrite(int value) {
+  const auto v = static_cast<unsigned char>(value);
+  if (dataKnown && v == dataWritten) return;
+  const int r = directIO ? lptio.OutDataPort(v, 0) : lpt.OutDataPort(v, 0);
+  // A write that failed leaves the register unknown, so the next one is tried again.
+  dataKnown = r == 0;
+  dataWritten = v;
 }
 
 void LptExtInterface::DataBits(int clockMask, bool clockSet, int dataMask, bool dataSet) {

@@ -1,6 +1,7 @@
 // Base of the parallel-port adapters: the two shared port objects (the ppdev driver `lpt`, direct register
 // access `lptio`), the choice between them, and what the three adapters do alike (open, close, one data
-// register bit per line, one status read per input).
+// register bit per line, one status read per input). Each port access costs about a microsecond on a real
+// PC, so a data-register write that would not change what the register holds is skipped.
 #ifndef LPT_EXT_INTERF_H
 #define LPT_EXT_INTERF_H
 
@@ -24,8 +25,15 @@ class LptExtInterface : public BusInterface {
   virtual void Idle() = 0;
 
   int StatusIn() { return directIO ? lptio.InDataPort(0) : lpt.InDataPort(0); }
-  void DataMask(int mask, int op) { directIO ? lptio.OutDataMask(mask, op) : lpt.OutDataMask(mask, op); }
-  void DataWrite(int value) { directIO ? lptio.OutDataPort(value, 0) : lpt.OutDataPort(value, 0); }
+  // Sets (op 1) or clears (op 0) the bits `mask` of the data register.
+  void DataMask(int mask, int op) {
+    DataWrite(op ? (DataShadow() | mask) : (DataShadow() & ~mask));
+  }
+  // Writes the data register, unless it is known to hold `value` already.
+  void DataWrite(int value);
+  // From now on the data register's content is unknown: the port was opened or closed, or something
+  // outside this adapter may have written it.
+  void ForgetWrites() { dataKnown = false; }
   unsigned char DataShadow() const { return directIO ? lptio.GetDataShadow() : lpt.GetDataShadow(); }
   // Sets or clears bit `mask` of the data register so that it is set exactly when `set` is true.
   void DataBit(int mask, bool set) { DataMask(mask, set ? 1 : 0); }
@@ -37,6 +45,10 @@ class LptExtInterface : public BusInterface {
   static bool Level(int level, int inv) { return (level != 0) != ((Polarity() & inv) != 0); }
 
   bool directIO;
+
+ private:
+  bool dataKnown = false;       // dataWritten is what the register holds
+  unsigned char dataWritten = 0;
 };
 
 #endif

@@ -9,16 +9,30 @@ VeltoInterface::VeltoInterface() : VeltoLines(GetEngineContext().GetProfile(), 0
 // The supply goes off and the break ends before the tty is given back.
 VeltoInterface::~VeltoInterface() { Close(); }
 
+// Each driver call is a system call: one that would not change the line is skipped, and a failed one
+// leaves the line unknown.
+static int Known(int result, bool on) { return result == 0 ? on : -1; }
+
+void VeltoInterface::Rts(bool on) {
+  if (rtsSet != on) rtsSet = Known(SetSerialRTS(on), on);
+}
+
+void VeltoInterface::Dtr(bool on) {
+  if (dtrSet != on) dtrSet = Known(SetSerialDTR(on), on);
+}
+
 void VeltoInterface::SetControlLine(int level) {
-  if (openPort) SetSerialBreak(PhysicalLevel(level, RESET_INV));
+  if (!openPort) return;
+  const bool on = PhysicalLevel(level, RESET_INV);
+  if (breakSet != on) breakSet = Known(SetSerialBreak(on), on);
 }
 
 void VeltoInterface::SetDataOut(int level) {
-  if (openPort) SetSerialDTR(PhysicalLevel(level, DOUT_INV));
+  if (openPort) Dtr(PhysicalLevel(level, DOUT_INV));
 }
 
 void VeltoInterface::SetClock(int level) {
-  if (openPort) SetSerialRTS(PhysicalLevel(level, CLOCK_INV));
+  if (openPort) Rts(PhysicalLevel(level, CLOCK_INV));
 }
 
 // A failed status read is passed on as the error it is: a vanished USB serial adapter must not read as
@@ -34,11 +48,11 @@ int VeltoInterface::GetDataIn() {
 void VeltoInterface::BothLines(int level) {
   if (!openPort) return;
   const bool rts = PhysicalLevel(level, CLOCK_INV), dtr = PhysicalLevel(level, DOUT_INV);
-  if (rts == dtr) {
-    SetSerialRTSDTR(rts);
+  if (rts == dtr && rtsSet != rts && dtrSet != dtr) {
+    rtsSet = dtrSet = Known(SetSerialRTSDTR(rts), rts);
   } else {
-    SetSerialRTS(rts);
-    SetSerialDTR(dtr);
+    Rts(rts);
+    Dtr(dtr);
   }
 }
 
@@ -60,7 +74,7 @@ int VeltoInterface::TestPort(int port) {
   r = 0;
   const int steps[] = {1, 0, 1};
   for (int rts : steps) {
-    SetSerialRTS(rts);
+    Rts(rts != 0);
     w.WaitMsec(50);
     if (dsrActive() != (rts != 0)) {
       r = E2ERR_OPENFAILED;

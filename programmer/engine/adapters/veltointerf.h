@@ -19,8 +19,15 @@ class VeltoInterface : public VeltoLines<RS232Interface> {
   void SetClockData() override;
   void ClearClockData() override;
 
+ protected:
+  void ForgetWrites() override { rtsSet = dtrSet = breakSet = -1; }
+
  private:
   void BothLines(int level);
+  void Rts(bool on);
+  void Dtr(bool on);
+
+  int rtsSet = -1, dtrSet = -1, breakSet = -1;  // the lines' last levels, -1 while unknown
 };
 
 #endif

@@ -1,6 +1,8 @@
 // What the two Velto adapter kinds share, whichever way they reach the serial port (`Port`: the tty driver or
 // the UART registers): taking and giving back the port, the supply on the control line, and the clock
-// read-back and bus-idle tests of an adapter that cannot read its clock back.
+// read-back and bus-idle tests of an adapter that cannot read its clock back. Each kind keeps the levels it
+// last put on its lines and skips a driver call or register write that would not change them; `ForgetWrites`
+// makes them unknown whenever the port was opened or closed or the supply switched.
 #ifndef VELTOLINES_H
 #define VELTOLINES_H
 
@@ -21,6 +23,7 @@ class VeltoLines : public BusInterface, public Port {
       return r;
     }
     openPort = port;
+    ForgetWrites();
     return 0;
   }
 
@@ -30,9 +33,11 @@ class VeltoLines : public BusInterface, public Port {
     SetPower(0);
     this->CloseSerial();
     openPort = 0;
+    ForgetWrites();
   }
 
   int SetPower(int on) override {
+    ForgetWrites();
     if (on) {
       SetControlLine(1);
     } else {
@@ -45,6 +50,9 @@ class VeltoLines : public BusInterface, public Port {
   int GetClock() override { return 1; }
   int IsClockDataUP() override { return GetDataIn(); }
   int IsClockDataDOWN() override { return GetDataIn() == 0; }
+
+ protected:
+  virtual void ForgetWrites() {}
 };
 
 #endif

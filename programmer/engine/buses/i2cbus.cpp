@@ -14,7 +14,7 @@ I2CBus::I2CBus(BusInterface* busI) : BusIO(busI) { bitDelay = 0; }
 I2CBus::~I2CBus() { Close(); }
 
 void I2CBus::Close() {
-  busI->SetClockData();
+  ReleaseLines();
   busI->Close();
 }
 
@@ -41,14 +41,24 @@ int I2CBus::CheckBusy() {
   return 0;
 }
 
+// Both lines high. When a bit left the clock low (for d/2 only), it stays low for the rest of d first: a
+// clock low time of d is what the slower parts need (4.7 us at 100 kHz) before it rises again, also before
+// a repeated start and at the end of the recovery clocks.
+void I2CBus::ReleaseLines() {
+  if (clockHeldLow) WaitUsec(bitDelay - bitDelay / 2);
+  busI->SetClockData();
+  clockHeldLow = false;
+}
+
 int I2CBus::SendStart() {
   const int d = bitDelay;
-  busI->SetClockData();
+  ReleaseLines();
   if (WaitScl()) return IICERR_SCLCONFLICT;
   if (int r = CheckBusy()) return r;
   busI->SetDataOut(0);
   WaitUsec(d);
   busI->SetClock(0);
+  clockHeldLow = true;
   WaitUsec(d / 2);
   return 0;
 }
@@ -63,6 +73,7 @@ int I2CBus::SendStop() {
   if (WaitScl()) return IICERR_SCLCONFLICT;
   WaitUsec(d + 1);
   busI->SetDataOut(1);
+  clockHeldLow = false;
   WaitUsec(d / 2 + 1);
   if (busI->GetDataIn() == 0) return IICERR_SDACONFLICT;
   WaitUsec(d);
@@ -171,13 +182,13 @@ int I2CBus::StartWrite(unsigned char address, const unsigned char* data, long le
 
 int I2CBus::StartRead(unsigned char address, unsigned char* data, long length) {
   if (length <= 0) {
-    // Bus recovery: nine clocks with SDA released free a slave that holds it low.
-    int v = RecByteMast(1);
-    if (v < 0) {
+    // Bus recovery: nine clocks with SDA released free a slave that holds it low. What they clock in is
+    // nobody's data, and the caller's buffer may have no room: nothing is stored.
+    clockHeldLow = true;
+    if (RecByteMast(1) < 0) {
       lastError = IICERR_SCLCONFLICT;
       return 0;
     }
-    data[0] = static_cast<unsigned char>(v);
     lastError = 0;
     return 1;
   }
@@ -236,9 +247,8 @@ int I2CBus::TestPort(int port) {
 
 int I2CBus::Reset() {
   SetDelay();
-  unsigned char scratch[1];
-  Read(0, scratch, 0, 0);
-  busI->SetClockData();
+  Read(0, nullptr, 0, 0);
+  ReleaseLines();
   WaitMsec(100);
   return 0;
 }

@@ -45,6 +45,9 @@ class I2CBus : public BusIO {
 
  private:
   int WaitScl();
+  void ReleaseLines();
+  // The clock was left low by this bus (a transfer without a stop): the next start is a repeated one.
+  bool clockHeldLow = false;
   int SendByte(int byte, bool lsbFirst);
   int RecByte(int ack, bool lsbFirst);
 };

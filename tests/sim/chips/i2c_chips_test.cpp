@@ -161,6 +161,25 @@ TEST(Eeprom24Model, AddressPinsSelectTheChip) {
   }
 }
 
+// The 24C65 takes a write into its 64-byte cache: from a page boundary it runs on through the following pages
+// of its 64-byte line (wrapping inside the line), and a 65th byte overwrites the first; all in one write cycle.
+TEST(Eeprom24Model, C65CollectsUpTo64BytesInItsCache) {
+  struct Case { int at; int count; };
+  for (const Case& c : {Case{0x100, 64}, Case{0x208, 64}, Case{0x208, 65}, Case{0x310, 20}}) {
+    Rig r;
+    sim::Eeprom24 chip(*sim::FindEeprom24("24C65"));
+    r.wire.Attach(&chip);
+    std::vector<int> frame = {c.at >> 8, c.at & 0xFF};
+    for (int i = 0; i < c.count; i++) frame.push_back(i);
+    ASSERT_TRUE(r.m.Write(0xA0, frame)) << c.at;
+    EXPECT_EQ(chip.WriteCycles(), 1);
+    const int line = c.at & ~63;
+    std::vector<int> expect(8192, 0xFF);
+    for (int i = 0; i < c.count; i++) expect[static_cast<size_t>(line + ((c.at + i) & 63))] = i;
+    EXPECT_EQ(std::vector<int>(chip.Memory().begin(), chip.Memory().end()), expect) << c.at << " " << c.count;
+  }
+}
+
 TEST(Eeprom24Model, TwoByteWordAddressAndPageSizeOfTheLargeParts) {
   struct Case { const char* part; int page; };
   for (const Case& c : {Case{"24C32", 32}, Case{"24C64", 32}, Case{"24C128", 64}, Case{"24C256", 64},

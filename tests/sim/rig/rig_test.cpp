@@ -155,6 +155,48 @@ TEST(RigFileDeathTest, FatalViolations) {
   EXPECT_EQ(rig.backend.violations, 0);
 }
 
+// Numbers beyond what the models keep, and a file that is a folder, are refused with the line they stand on
+// instead of wrapping into another value or escaping as another kind of error.
+TEST(RigFile, RefusesNumbersOutOfRangeAndFoldersWithTheirLine) {
+  Scratch s;
+  struct Case { std::string text; int line; const char* says; };
+  const Case cases[] = {
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 pins 0x40000000\n", 2, "pins"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 pins 8\n", 2, "pins"},
+      {"lpt 0 base 0x378\nchip U1 24C16 on lpt0 pins 1\n", 2, "pins"},  // all three bits are block bits
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 fill 0x100\n", 2, "fill"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 stretch-ns -1\n", 2, "stretch-ns"},
+      {"lpt 0 base 0x378\nchip U1 24C65 on lpt0 security 0x1FF\n", 2, "security"},
+      {"lpt 0 base 0x378\nchip U1 24C65 on lpt0 endurance 16\n", 2, "endurance"},
+      {"lpt 0 base 0x378 cable dt006\nchip U1 93C46 on lpt0 org 12\n", 2, "org"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0\nfault U1 stuck 256 1\n", 3, "address"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0\nfault U1 stuck 1 0x1FF\n", 3, "value"},
+      {"lpt 4294967296 base 0x378\n", 1, "lpt"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt4294967296\n", 2, "port"},
+      {"time virtual access-ns -5\n", 1, "access-ns"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 load " + s.dir + "\n", 2, "folder"},
+      {"lpt 0 base 0x378 cable avrisp\nchip U1 ATmega128 on lpt0 load-eeprom " + s.dir + "\n", 2, "folder"},
+  };
+  for (const Case& c : cases) {
+    sim::Rig rig;
+    try {
+      rig.Configure(c.text);
+      ADD_FAILURE() << "taken: " << c.text;
+    } catch (const sim::RigError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("rig line " + std::to_string(c.line) + ":"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+  }
+  sim::Rig rig;
+  EXPECT_THROW(rig.ConfigureFile(s.dir), sim::RigError);
+  // The edges of the ranges are taken.
+  rig.Configure("lpt 0 base 0x378\nchip U1 24C02 on lpt0 pins 7 fill 0xFF\nchip U2 24C04 on lpt0 pins 3\n"
+                "fault U1 stuck 255 0xFF\n");
+  EXPECT_EQ(rig.FindChip("U1")->model->FirstAddress(), 0xAE);
+  EXPECT_EQ(rig.FindChip("U2")->model->FirstAddress(), 0xAC);
+}
+
 TEST(RigFile, RefusesWhatItCannotBuild) {
   const char* bad[] = {
       "lpt 0 base 0x378 cable serial\n",                         // no such cable

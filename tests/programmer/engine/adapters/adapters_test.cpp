@@ -48,12 +48,20 @@ TEST(ParallelAdapters, LinesFollowTheLogicalLevelThroughThePolarityByte) {
       ASSERT_EQ(a->Open(1), 0);
       const bool invClock = pol & 0x01, invCtrl = pol & 0x02, invIn = pol & 0x04, invOut = pol & 0x08;
 
+      // One register write per line change, none for a level the line has already.
+      const bool idleClock = rig.cable.clock;
       const long writes = rig.lpt1.writes;
       a->SetClock(1);
       EXPECT_EQ(rig.cable.clock, !invClock);
-      EXPECT_EQ(rig.lpt1.writes, writes + 1);  // one register write per line change
+      EXPECT_EQ(rig.lpt1.writes, writes + (idleClock != rig.cable.clock ? 1 : 0));
       a->SetClock(0);
       EXPECT_EQ(rig.cable.clock, invClock);
+      const long lowWrites = rig.lpt1.writes;
+      a->SetClock(0);
+      a->SetClockData();
+      a->SetClockData();
+      EXPECT_EQ(rig.lpt1.writes, lowWrites + 1);
+      a->SetClock(0);
       a->SetDataOut(0);
       EXPECT_EQ(rig.cable.dataOut, invOut);
       a->SetInvDataOut(0);
@@ -89,6 +97,11 @@ TEST(ParallelAdapters, LinesFollowTheLogicalLevelThroughThePolarityByte) {
       const long closedWrites = rig.lpt1.writes;
       a->SetClock(1);
       EXPECT_EQ(rig.lpt1.writes, closedWrites);
+      // Opened again, the idle value is written afresh, also where it is the value the adapter wrote last
+      // before the port was closed (EasyI2C: both lines released).
+      ASSERT_EQ(a->Open(1), 0);
+      EXPECT_EQ(rig.lpt1.writes, closedWrites + 1);
+      a->Close();
       EXPECT_EQ(a->GetDataIn(), -18);
       EXPECT_EQ(rig.backend.violations, 0);
     }
@@ -112,8 +125,11 @@ TEST(ParallelAdapters, RegisterBitsOfTheDocumentedCases) {
     EXPECT_EQ(rig.lpt1.DataPins(), 0xFB);  // 0x04 cleared, 0x80 set
     isp.SetPower(1);
     EXPECT_EQ(rig.lpt1.DataPins() & 0xCE, 0x02);
+    isp.SetPower(0);  // supply and buffer off, reset inactive through the inverting polarity: D7 low
+    EXPECT_EQ(rig.lpt1.DataPins() & 0xFC, 0x4C);
+    ctx.polarity = 0x00;
     isp.SetPower(0);
-    EXPECT_EQ(rig.lpt1.DataPins() & 0xCC, 0xCC);
+    EXPECT_EQ(rig.lpt1.DataPins() & 0xFC, 0xCC);
   }
   {
     PolarityContext ctx(0);

@@ -127,6 +127,25 @@ TEST(I2CBusTest, ResetFreesASlaveHoldingSda) {
   EXPECT_EQ(r.bus.Read(0xA0, b, 1), 1);
 }
 
+// A read of no bytes is only the nine recovery clocks: no start, no address, and nothing stored into the
+// caller's buffer, which may have no room at all.
+TEST(I2CBusTest, ReadOfNoBytesClocksButStoresNothing) {
+  for (long length : {0L, -1L}) {
+    BusRig r;
+    auto& chip = r.rig.AddChip("24C02");
+    chip.Memory()[0] = 0x00;
+    unsigned char guard[2] = {0x5A, 0xA5};
+    const long pulses = r.rig.cable.clockPulses;
+    EXPECT_EQ(r.bus.StartRead(0xA1, guard, length), 1) << length;
+    // Nine clocks; the first one's high phase is the idle bus's, so eight rising edges.
+    EXPECT_EQ(r.rig.cable.clockPulses - pulses, 8) << length;
+    EXPECT_EQ(guard[0], 0x5A);
+    EXPECT_EQ(guard[1], 0xA5);
+    EXPECT_EQ(r.bus.StartRead(0xA1, nullptr, length), 1) << length;
+    EXPECT_EQ(r.bus.Error(), 0);
+  }
+}
+
 }  // namespace
 
 #include <vector>

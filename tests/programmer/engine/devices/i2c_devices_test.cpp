@@ -318,6 +318,20 @@ TEST(I2cDevices, C65SecurityAndHighEnduranceRegisters) {
   EXPECT_EQ(d.rig.backend.violations, 0);
 }
 
+// "2464/2465" on a 24C65 with every page length its 64-byte cache takes in one transfer: the whole chip
+// lands right, one write cycle per transfer.
+TEST(I2cDevices, C65TakesPagesUpToItsCache) {
+  for (int page : {8, 16, 32, 64}) {
+    DocRig d(EASYI2C_API, 0, {"I2CBusPageWrite=" + std::to_string(page)});
+    auto& chip = d.rig.AddChip("24C65");
+    d.Select(2, 32);
+    Fill(d.doc->GetBufPtr(), 8192, 6);
+    EXPECT_EQ(d.doc->Write(ALL_TYPE), 8192) << page;
+    EXPECT_TRUE(MemoryIs(chip.Memory(), 8192, 6)) << page;
+    EXPECT_EQ(chip.WriteCycles(), 8192 / page) << page;
+  }
+}
+
 TEST(I2cDevices, RegistersOfFamiliesWithout) {
   {
     DocRig d(EASYI2C_API, 0);  // the 8-bit family has no high-endurance register: reads 0, writes nothing
@@ -439,18 +453,22 @@ TEST(I2cDevices, WritesHoldWithRealisticPortAccessTimes) {
 
 namespace {
 
-// At NORMAL speed the bus keeps the clock-high and START-hold times of 100 kHz parts even with ports that
-// take no time; TURBO is meant for faster parts and does not. (The clock-low time before a repeated START is
-// only d/2, 2 us at NORMAL: the bus releases both lines at once when it starts again, so that check is off.)
+// At NORMAL speed the bus keeps the clock's high and low times and the START hold time of 100 kHz parts even
+// with ports that take no time, the low time before a repeated START included; TURBO is meant for faster
+// parts and does not.
 TEST(I2cDevices, NormalSpeedMeetsStandardModeClockTiming) {
   for (auto [speed, clean] : {std::pair{"NORMAL", true}, std::pair{"TURBO", false}}) {
     DocRig d(EASYI2C_API, 0, {std::string("I2CBusSpeed=") + speed});
     auto& chip = d.rig.AddChip("24C02");
     chip.UseStandardModeTiming();
-    chip.minLowNs = 0;
     d.Select(1, 1);
     EXPECT_EQ(d.doc->Read(ALL_TYPE), 1);
     EXPECT_GT(d.doc->Write(ALL_TYPE), 0);
+    // Every bank read sets the word address and reads after a repeated START.
+    EXPECT_GT(chip.repeatedStarts, 0) << speed;
+    if (clean) {
+      EXPECT_GE(chip.shortestLowBeforeRepeatedStart, 4700u) << speed;
+    }
     EXPECT_EQ(chip.timingViolations == 0, clean) << speed << " " << chip.timingViolations;
   }
 }

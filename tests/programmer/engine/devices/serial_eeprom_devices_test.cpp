@@ -191,12 +191,12 @@ TEST(SerialEepromDevices, EasyI2cHasNoChipSelectAndRefusesTheseBuses) {
   }
 }
 
-// After an operation the chip is deselected: 93Cxx and X2444 CS low, 25xxx /CS high (control inactive).
-// (The AvrISP adapter switches its supply with fixed register bits; with inverted polarity its reset line
-// is left active then, so only the straight cases of it are listed.)
+// After an operation the chip is deselected: 93Cxx and X2444 CS low, 25xxx /CS high (control inactive), with
+// straight and inverting drivers (the cable here models no buffer enable that would deselect by itself).
 TEST(SerialEepromDevices, SleepBusReleasesChipSelect) {
   struct Row { HInterfaceType kind; unsigned char pol; };
-  for (Row row : {Row{AVRISP_API, 0}, Row{AVRISP_IO, 0}, Row{DT006_API, 0}, Row{DT006_IO, 0x0F}}) {
+  for (Row row : {Row{AVRISP_API, 0}, Row{AVRISP_IO, 0}, Row{AVRISP_API, 0x0F}, Row{AVRISP_IO, 0x02},
+                  Row{DT006_API, 0}, Row{DT006_IO, 0x0F}}) {
     for (int pick : {0, 1, 2}) {
       Chip chip = pick == 0 ? Microwire("93C46", 16) : pick == 1 ? Novram(16) : Spi("25080");
       DocRig d(row.kind, row.pol, chip.lines.get());

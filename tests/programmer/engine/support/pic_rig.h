@@ -11,10 +11,7 @@ struct PicDocRig : AdapterDocRig {
   PicDocRig(HInterfaceType kind, unsigned char polarity, sim::AdapterLines* chip,
             const std::vector<std::string>& extra = {})
       : AdapterDocRig(kind, polarity, chip,
-                      AdapterSettings(kind, polarity, {"PICBusSpeed=NORMAL", "PowerUpDelay=10"}, extra),
-                      // Switching the supply off disables the AvrISP buffer; with inverting drivers only that
-                      // takes Vpp away.
-                      [](SimRig& r) { r.cable.bufferEnable = true; }) {}
+                      AdapterSettings(kind, polarity, {"PICBusSpeed=NORMAL", "PowerUpDelay=10"}, extra)) {}
   BusIO* Bus(int entry) { return app->GetBusVectorPtr()[entry]; }
 };
 
