@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls.h"
+#include "kitinternal.h"
 #include "fixtures.h"
 #include "rowcheck.h"
 #include "vkit/vtest.h"
@@ -154,11 +155,15 @@ TEST_F(Controls, DialogValuesRoundTrip) {
     EXPECT_TRUE(dlg.seen.empty()) << "programmatic changes must not notify";
 
     HookGuard hook([&](vModalDialog& d) {
+        // The mark on the left shows the choice; the toggle's own inverted look stays off.
+        Pixmap mark = None;
         Boolean state = True;
-        XtVaGetValues(vTest::Find(d, 1004), XtNstate, &state, nullptr);
+        XtVaGetValues(vTest::Find(d, 1004), XtNleftBitmap, &mark, XtNstate, &state, nullptr);
+        EXPECT_EQ(mark, kit::RadioBitmap(false));
         EXPECT_FALSE(state);
-        XtVaGetValues(vTest::Find(d, 1005), XtNstate, &state, nullptr);
-        EXPECT_TRUE(state);
+        XtVaGetValues(vTest::Find(d, 1005), XtNleftBitmap, &mark, XtNstate, &state, nullptr);
+        EXPECT_EQ(mark, kit::RadioBitmap(true));
+        EXPECT_FALSE(state);
         String label = nullptr;
         XtVaGetValues(vTest::Find(d, 1007), XtNlabel, &label, nullptr);
         EXPECT_STREQ(label, "   JDM API   ");
