@@ -4,6 +4,8 @@
 #include <X11/Xaw/Command.h>
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Label.h>
+#include <X11/IntrinsicP.h>  // before the private header of the label class
+#include <X11/Xaw/LabelP.h>
 #include <X11/Xaw/List.h>
 #include <X11/Xaw/MenuButton.h>
 #include <X11/Xaw/SimpleMenu.h>
@@ -92,6 +94,39 @@ int TextWidth(XFontStruct* font, const std::string& text) {
 }
 
 bool IsToggle(CmdType k) { return k == C_CheckBox || k == C_RadioButton; }
+
+std::string Trimmed(const std::string& text) {
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return text.substr(a, text.find_last_not_of(' ') - a + 1);
+}
+
+int DistanceOf(Widget form) {
+    int d = 4;
+    XtVaGetValues(form, XtNdefaultDistance, &d, nullptr);
+    return d;
+}
+
+// Xaw draws an insensitive label, button or toggle through a 50 % stipple, which leaves the thin letters of
+// the kit's font unreadable; the kit draws them in solid grey instead (the widget stays insensitive to input).
+constexpr uint32_t kInsensitiveGrey = 0x5E5E5E;
+
+void SolidInsensitiveText(Widget w) {
+    if (!XtIsSubclass(w, labelWidgetClass)) return;
+    auto* lw = reinterpret_cast<LabelWidget>(w);
+    XGCValues v{};
+    v.foreground = kit::Colour(XtDisplay(w), kInsensitiveGrey);
+    v.background = lw->core.background_pixel;
+    v.font = lw->label.font->fid;
+    v.graphics_exposures = False;
+    GC gc = XtGetGC(w, GCForeground | GCBackground | GCFont | GCGraphicsExposures, &v);
+    if (lw->label.gray_GC) XtReleaseGC(w, lw->label.gray_GC);
+    lw->label.gray_GC = gc;
+}
+
+// A label is as tall as a text field (whose border is 1), so that a column of labels and a column of fields
+// beside it keep step row by row.
+constexpr int kLabelPad = 4;
 
 }  // namespace
 
@@ -199,9 +234,11 @@ void vControlSet::Create(int index) {
     switch (c.obj.kind) {
     case C_Frame:
         c.widget = XtCreateWidget(name.c_str(), formWidgetClass, parent, args, n);
-        // A frame whose every control is hidden is still realized: Xt refuses a window of size zero.
-        XtVaSetValues(c.widget, XtNborderWidth, 1, XtNdefaultDistance, 4, XtNwidth, 1, XtNheight, 1, nullptr);
-        if (c.text.find_first_not_of(' ') != std::string::npos) {
+        // A frame whose every control is hidden is still realized: Xt refuses a window of size zero. Its rows
+        // are as far apart as those around it, so that controls placed beside it keep step with them.
+        XtVaSetValues(c.widget, XtNborderWidth, 1, XtNdefaultDistance, DistanceOf(parent), XtNwidth, 1, XtNheight,
+                      1, nullptr);
+        if (!Trimmed(c.text).empty() && !HeadedByLabel(index)) {
             c.caption = XtVaCreateManagedWidget((name + "cap").c_str(), labelWidgetClass, c.widget, XtNlabel,
                                                 c.text.c_str(), XtNborderWidth, 0, XtNleft, XawChainLeft, XtNright,
                                                 XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop, nullptr);
@@ -210,6 +247,10 @@ void vControlSet::Create(int index) {
     case C_Label:
     case C_Text:
     case C_Icon: {
+        if (c.obj.kind != C_Icon) {
+            XtSetArg(args[n], XtNinternalHeight, kLabelPad);
+            ++n;
+        }
         c.widget = XtCreateWidget(name.c_str(), labelWidgetClass, parent, args, n);
         const int border = (c.obj.attrs & CA_Sunken) ? 1 : 0;
         XtVaSetValues(c.widget, XtNborderWidth, border, XtNjustify, XtJustifyLeft, XtNlabel, c.text.c_str(),
@@ -238,10 +279,9 @@ void vControlSet::Create(int index) {
         c.widget = XtCreateWidget(name.c_str(), toggleWidgetClass, parent, args, n);
         XtVaSetValues(c.widget, XtNlabel, c.text.c_str(), XtNborderWidth, 0, XtNjustify, XtJustifyLeft,
                       XtNleftMargin, kit::kMarkSize + 6, nullptr);
-        if (c.obj.kind == C_RadioButton) {
-            // A second click on the chosen radio button leaves it chosen.
-            XtOverrideTranslations(c.widget, XtParseTranslationTable("<Btn1Down>,<Btn1Up>: set() notify()"));
-        }
+        // The mark on the left shows the state; the kit keeps the toggle's own state (drawn inverted, white on
+        // black) off and works out the new value itself.
+        XtOverrideTranslations(c.widget, XtParseTranslationTable("<Btn1Down>,<Btn1Up>: notify()"));
         c.value = c.value ? 1 : 0;
         XtAddCallback(c.widget, XtNcallback, &vControlSet::Activated, client(0));
         break;
@@ -297,7 +337,36 @@ void vControlSet::Create(int index) {
     }
     if (c.obj.tip && c.obj.kind != C_Frame && c.obj.kind != C_List)
         XtVaSetValues(c.widget, XtNtip, c.obj.tip, nullptr);
+    SolidInsensitiveText(c.widget);
     ApplyState(index);
+}
+
+// The application heads a frame itself when the frame's first control is a label with the frame's own text:
+// the caption would say the same twice.
+bool vControlSet::HeadedByLabel(int frame) const {
+    for (const Control& c : controls_)
+        if (c.parent == frame)
+            return c.obj.kind == C_Label && c.obj.rightOf == 0 && c.obj.below == 0 &&
+                   Trimmed(c.text) == Trimmed(controls_[frame].text);
+    return false;
+}
+
+// A control placed right of a frame, against the same upper neighbour as the frame, starts level with the
+// frame's first row rather than with its border (and caption): a column of fields beside a frame of labels
+// then stands row by row beside them. The distance from the frame's top to that row, or -1 when the control
+// is not placed so.
+int vControlSet::FrameRowOffset(int index) const {
+    const int f = VisibleRef(index, true);
+    if (controls_[index].obj.kind == C_Frame || f < 0 || controls_[f].obj.kind != C_Frame) return -1;
+    if (VisibleRef(index, false) != VisibleRef(f, false)) return -1;
+    // Worked out as the form will place it (it lays out only once realized): the first row stands one
+    // distance below the frame's top, or below its caption.
+    Widget frame = controls_[f].widget;
+    const int d = DistanceOf(frame);
+    int top = d;
+    if (Widget caption = controls_[f].caption)
+        top += kit::HeightOf(caption) + 2 * kit::BorderOf(caption) + d;
+    return kit::BorderOf(frame) + top;
 }
 
 void vControlSet::Layout() {
@@ -311,8 +380,9 @@ void vControlSet::Layout() {
         const int v = VisibleRef(i, false);
         Widget fromVert = v >= 0 ? controls_[v].widget : nullptr;
         if (!fromVert && c.parent >= 0) fromVert = controls_[c.parent].caption;
+        const int rowOffset = c.hidden ? -1 : FrameRowOffset(i);
         XtVaSetValues(c.widget, XtNfromHoriz, h >= 0 ? controls_[h].widget : nullptr, XtNfromVert, fromVert,
-                      nullptr);
+                      XtNvertDistance, DistanceOf(ParentWidget(i)) + std::max(rowOffset, 0), nullptr);
     }
     for (Control& c : controls_) {
         if (c.hidden && XtIsManaged(c.widget)) XtUnmanageChild(c.widget);
@@ -341,7 +411,7 @@ void vControlSet::ApplyMark(int index) {
     Control& c = controls_[index];
     const bool on = c.value != 0;
     Pixmap mark = c.obj.kind == C_RadioButton ? kit::RadioBitmap(on) : kit::CheckBitmap(on);
-    XtVaSetValues(c.widget, XtNstate, on ? True : False, XtNleftBitmap, mark, nullptr);
+    XtVaSetValues(c.widget, XtNleftBitmap, mark, nullptr);
 }
 
 void vControlSet::RebuildItems(int index) {
@@ -605,14 +675,15 @@ void vControlSet::UserAction(int index, int val) {
     theApp->Defer(this, [sink, id, val, kind] { sink->ControlCommand(id, val, kind); });
 }
 
-void vControlSet::Activated(Widget w, XtPointer client, XtPointer call) {
+void vControlSet::Activated(Widget, XtPointer client, XtPointer call) {
     auto* cl = static_cast<Client*>(client);
     Control& c = cl->set->controls_[cl->index];
     int val = 0;
-    if (IsToggle(c.obj.kind)) {
-        Boolean state = False;
-        XtVaGetValues(w, XtNstate, &state, nullptr);
-        val = state ? 1 : 0;
+    if (c.obj.kind == C_CheckBox) {
+        val = c.value ? 0 : 1;
+    } else if (c.obj.kind == C_RadioButton) {
+        // A second click on the chosen radio button leaves it chosen.
+        val = 1;
     } else if (c.obj.kind == C_List) {
         val = static_cast<XawListReturnStruct*>(call)->list_index;
     }
@@ -663,6 +734,10 @@ void vControlSet::Dump(std::string& out) const {
                       c.obj.kind, c.obj.id, c.obj.id, kit::Geometry(c.widget).c_str(), c.sensitive ? 1 : 0,
                       c.hidden ? 1 : 0, c.value);
         out += line;
+        // Where the command list placed it (ids, 0 = none), so a test can pair fields with their labels.
+        std::snprintf(line, sizeof line, " in=%d right=%d below=%d", c.obj.frame, c.obj.rightOf, c.obj.below);
+        out += line;
+        if (c.obj.kind == C_Frame) out += " caption=" + kit::Geometry(c.caption);
         out += " text=" + kit::Quote(Text(c.obj.id));
         if (c.obj.kind == C_ComboBox) {
             const bool inRange = c.value >= 0 && c.value < static_cast<int>(c.items.size());

@@ -82,6 +82,8 @@ private:
     int VisibleRef(int index, bool horizontal) const;
     void Create(int index);
     void Layout();
+    bool HeadedByLabel(int frame) const;
+    int FrameRowOffset(int index) const;
     void ApplyState(int index);
     void ApplyMark(int index);
     void RebuildItems(int index);

@@ -81,6 +81,31 @@ void vWindow::FixBarHeights() {
     }
 }
 
+// A window opens at least as wide as its widest bar, so that no tool or field of a bar is cut off.
+namespace {
+constexpr int kBarMargin = 4;  // room right of a bar's last control
+}  // namespace
+
+void vWindow::WidenForBars() {
+    int widest = 0;
+    for (vPane* p : panes_) {
+        if (p->Stretches() || !p->widget_) continue;
+        // The bar's own children tell how far it reaches; its size already follows the window's.
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(p->widget_, XtNchildren, &children, XtNnumChildren, &count, nullptr);
+        int reach = 0;
+        for (Cardinal i = 0; i < count; ++i) {
+            if (!XtIsManaged(children[i])) continue;
+            Position x = 0;
+            XtVaGetValues(children[i], XtNx, &x, nullptr);
+            reach = std::max(reach, x + kit::WidthOf(children[i]) + 2 * kit::BorderOf(children[i]));
+        }
+        widest = std::max(widest, reach + kBarMargin + 2 * kit::BorderOf(p->widget_));
+    }
+    if (widest > kit::WidthOf(shell_)) XtVaSetValues(shell_, XtNwidth, widest, nullptr);
+}
+
 void vWindow::FocusKeys() {
     Widget target = paned_;
     for (vPane* p : panes_)
@@ -96,6 +121,7 @@ void vWindow::ShowWindow(bool show) {
         if (!XtIsRealized(shell_)) {
             XtRealizeWidget(shell_);
             FixBarHeights();
+            WidenForBars();
             for (vPane* p : panes_) p->Realized();
             Atom del = XInternAtom(XtDisplay(shell_), "WM_DELETE_WINDOW", False);
             XSetWMProtocols(XtDisplay(shell_), XtWindow(shell_), &del, 1);

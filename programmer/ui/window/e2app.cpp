@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "e2cmdw.h"
@@ -40,13 +41,17 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     return win;
 }
 
-// A modified buffer is offered for saving before its window goes, unless a command still runs: then the
-// close waits for it (the kit defers it) and the question would come in the middle of the operation.
-// A program started with a script ends without questions: nobody may be at the screen.
-void e2App::AskSave(vWindow* win) {
-    if (StartedWithScript()) return;
+// A modified buffer is offered for saving before its window goes, unless a device operation still runs: then
+// the question would come in the middle of the operation: it waits, and an exit asks it once the operation has
+// returned (the kit defers the exit and calls it again). A program started with a script ends without questions:
+// nobody may be at the screen. False while the question still waits.
+bool e2App::AskSave(vWindow* win) {
+    if (StartedWithScript()) return true;
     auto* w = dynamic_cast<e2CmdWindow*>(win);
-    if (w && !GetAppBusy() && w->IsBufChanged()) w->WindowCommand(100, 0, C_Menu);
+    if (!w || !w->IsBufChanged()) return true;
+    if (GetAppBusy()) return false;
+    w->WindowCommand(100, 0, C_Menu);
+    return true;
 }
 
 void e2App::CloseWindow(vWindow* win) {
@@ -55,10 +60,17 @@ void e2App::CloseWindow(vWindow* win) {
     vApp::CloseWindow(win);
 }
 
+// An exit chosen while a command runs reaches this twice: now, and again from the kit once the command has
+// returned. Each window is asked once; the second call asks only the windows whose question had to wait.
 void e2App::Exit() {
-    for (int i = 0; i < WindowCount(); ++i) AskSave(WindowAt(i));
+    for (int i = 0; i < WindowCount(); ++i) {
+        vWindow* w = WindowAt(i);
+        if (std::find(askedAtExit.begin(), askedAtExit.end(), w) != askedAtExit.end()) continue;
+        if (AskSave(w)) askedAtExit.push_back(w);
+    }
     for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(101, 0, C_Menu);
     vApp::Exit();
+    if (WindowCount() == 0) askedAtExit.clear();
 }
 
 void e2App::SetAppBusy() {

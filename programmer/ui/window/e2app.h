@@ -2,6 +2,7 @@
 // (settings, interface, buses, flags). One main window per document; the first one is the interactive start.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "e2appbase.h"
 #include "vkit/vapp.h"
@@ -37,7 +38,8 @@ public:
     static std::string DefaultHelpPage();
 
 private:
-    void AskSave(vWindow* win);
+    bool AskSave(vWindow* win);
+    std::vector<vWindow*> askedAtExit;  // windows whose save question this exit has settled
     e2CmdWindow* progressWindow = nullptr;
     std::string scriptPath;
     bool firstWindow = true;

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "controls.h"
+#include "kitinternal.h"
 #include "fixtures.h"
+#include "rowcheck.h"
 #include "vkit/vtest.h"
 
 namespace {
@@ -153,11 +155,15 @@ TEST_F(Controls, DialogValuesRoundTrip) {
     EXPECT_TRUE(dlg.seen.empty()) << "programmatic changes must not notify";
 
     HookGuard hook([&](vModalDialog& d) {
+        // The mark on the left shows the choice; the toggle's own inverted look stays off.
+        Pixmap mark = None;
         Boolean state = True;
-        XtVaGetValues(vTest::Find(d, 1004), XtNstate, &state, nullptr);
+        XtVaGetValues(vTest::Find(d, 1004), XtNleftBitmap, &mark, XtNstate, &state, nullptr);
+        EXPECT_EQ(mark, kit::RadioBitmap(false));
         EXPECT_FALSE(state);
-        XtVaGetValues(vTest::Find(d, 1005), XtNstate, &state, nullptr);
-        EXPECT_TRUE(state);
+        XtVaGetValues(vTest::Find(d, 1005), XtNleftBitmap, &mark, XtNstate, &state, nullptr);
+        EXPECT_EQ(mark, kit::RadioBitmap(true));
+        EXPECT_FALSE(state);
         String label = nullptr;
         XtVaGetValues(vTest::Find(d, 1007), XtNlabel, &label, nullptr);
         EXPECT_STREQ(label, "   JDM API   ");
@@ -329,4 +335,49 @@ TEST_F(Controls, ToolBarCombosFollowARewrittenList) {
     EXPECT_EQ(win->GetValue(341), 2);
     kSubTypes[0] = "123456789012345";
     kSubTypes[1] = nullptr;
+}
+
+// A frame's caption takes a row of its own, so the kit moves a column placed right of the frame down to the
+// frame's first row; labels and fields keep step row by row. A caption that a label inside repeats is left out.
+TEST_F(Controls, FieldsBesideAFrameStandLevelWithItsLabels) {
+    static CommandObject list[] = {
+        {C_Label, 1000, 0, "X", nullptr, CA_MainMsg, 1, 0, 0, 0, 0, nullptr},
+        {C_Frame, 1001, 0, "Fülle Puffer", nullptr, 0, 1, 0, 0, 1000, 0, nullptr},
+        {C_Label, 1002, 0, " Von   ", nullptr, 0, 1, 1001, 0, 0, 0, nullptr},
+        {C_Label, 1003, 0, " Bis   ", nullptr, 0, 1, 1001, 0, 1002, 0, nullptr},
+        {C_Label, 1004, 0, " Wert  ", nullptr, 0, 1, 1001, 0, 1003, 0, nullptr},
+        {C_TextIn, 1005, 0, "", nullptr, 0, 1, 0, 1001, 1000, 8, nullptr},
+        {C_TextIn, 1006, 0, "", nullptr, 0, 1, 0, 1001, 1005, 8, nullptr},
+        {C_TextIn, 1007, 0, "", nullptr, 0, 1, 0, 1001, 1006, 8, nullptr},
+        {C_Frame, 1015, 0, " Format   ", nullptr, 0, 1, 0, 0, 1001, 0, nullptr},
+        {C_Label, 1016, 0, " Format   ", nullptr, 0, 1, 1015, 0, 0, 0, nullptr},
+        {C_RadioButton, 1017, 0, "Little endian", nullptr, 0, 1, 1015, 0, 1016, 0, nullptr},
+        {C_Label, 1020, 0, " Name ", nullptr, 0, 1, 0, 0, 1015, 0, nullptr},
+        {C_TextIn, 1021, 0, "", nullptr, 0, 1, 0, 1020, 1015, 20, nullptr},
+        {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, 0, 1020, 0, nullptr},
+        {C_EndOfList, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr},
+    };
+    RecordingDialog dlg(win.get(), list, "Zeilen");
+    bool checked = false;
+    HookGuard hook([&](vModalDialog& d) {
+        const std::string dump = vTest::Dump();
+        const rowcheck::Result r = rowcheck::Check(dump, "Zeilen");
+        EXPECT_EQ(r.pairs, 4);
+        for (const std::string& f : r.faults) ADD_FAILURE() << f;
+        const std::vector<rowcheck::Control> controls = rowcheck::Controls(dump, "Zeilen");
+        for (const rowcheck::Control& c : controls) {
+            if (c.id == 1001) {
+                EXPECT_TRUE(c.captionShown);
+            } else if (c.id == 1015) {
+                EXPECT_FALSE(c.captionShown);
+            }
+        }
+        // The first label sits below the caption, inside the frame.
+        EXPECT_TRUE(Holds(kInside, Geo(d, 1002), Geo(d, 1001)));
+        EXPECT_GT(Geo(d, 1002).y, Geo(d, 1001).y + 5);
+        checked = true;
+        d.CloseDialog();
+    });
+    dlg.ShowModalDialog("");
+    EXPECT_TRUE(checked);
 }

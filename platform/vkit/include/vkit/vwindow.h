@@ -54,6 +54,7 @@ public:
 
 private:
     void FixBarHeights();
+    void WidenForBars();
     void FocusKeys();
 
     Widget paned_ = nullptr;
