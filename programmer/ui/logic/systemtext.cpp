@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 
@@ -109,9 +110,18 @@ std::string Encode(const std::string& units, const std::string& to) {
 
 }  // namespace
 
+std::string LocaleCharset(const char* name) {
+    const locale_t loc = newlocale(LC_CTYPE_MASK, name ? name : "", static_cast<locale_t>(0));
+    if (!loc) return "ANSI_X3.4-1968";
+    const char* set = nl_langinfo_l(CODESET, loc);
+    const std::string charset = set && *set ? set : "ANSI_X3.4-1968";
+    freelocale(loc);
+    return charset;
+}
+
 std::string SystemCharset() {
-    const char* set = nl_langinfo(CODESET);
-    return set && *set ? set : "ANSI_X3.4-1968";
+    static const std::string charset = LocaleCharset("");
+    return charset;
 }
 
 std::string ConvertText(const std::string& text, const std::string& from, const std::string& to) {

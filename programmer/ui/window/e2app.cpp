@@ -5,11 +5,16 @@
 #include <climits>
 
 #include "e2cmdw.h"
+#include "systemtext.h"
+#include "vkit/vnames.h"
 #include "vkit/vtest.h"
 
 e2App* App() { return dynamic_cast<e2App*>(theApp); }
 
 e2App::e2App() : vApp("Kalmisto", 760, 560) {
+    // The file dialogs show names in the window's Latin-1 and hand back the file system's bytes.
+    vFileNames::SetCodec([](const std::string& name) { return ShownText(name); },
+                         [](const std::string& typed) { return SystemText(typed); });
     vTest::AddDumpSection(this, [this](std::string& out) {
         out += "app busy=" + std::to_string(GetAppBusy()) + " abort=" + std::to_string(GetAbortFlag()) +
                " ignore=" + std::to_string(GetIgnoreFlag()) + "\n";

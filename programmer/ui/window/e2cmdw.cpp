@@ -9,6 +9,7 @@
 #include "resulttext.h"
 #include "scripttok.h"
 #include "smalldlgs.h"
+#include "systemtext.h"
 #include "vkit/vfont.h"
 #include "vkit/vprocess.h"
 #include "vkit/vtest.h"
@@ -128,7 +129,10 @@ int e2CmdWindow::CmdHelp() {
     return 0;
 }
 
-void e2CmdWindow::SetTitle() { vWindow::SetTitle(TitleText(winInfo ? winInfo->GetFileName() : nullptr).c_str()); }
+void e2CmdWindow::SetTitle() {
+    const char* name = winInfo ? winInfo->GetFileName() : nullptr;
+    vWindow::SetTitle(TitleText(name ? ShownText(name).c_str() : nullptr).c_str());
+}
 
 int e2CmdWindow::GetDevSize() const {
     if (!winInfo) return 0;

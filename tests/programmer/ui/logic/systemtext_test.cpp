@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "systemtext.h"
@@ -64,24 +65,23 @@ TEST(SystemText, ATargetWithTheReplacementCharacterGetsItAndLongTextsComeWhole) 
     EXPECT_EQ(ShownText(utf8, "UTF-8"), latin1);
 }
 
-// The one-argument forms follow LC_CTYPE as it stands.
-TEST(SystemText, FollowsTheLocale) {
-    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    for (const char* c : {"C", "POSIX"}) {
-        ASSERT_NE(std::setlocale(LC_CTYPE, c), nullptr);
-        EXPECT_EQ(SystemCharset(), kAscii) << c;
-        EXPECT_EQ(ShownText("Pr\xC3\xBC" "fung.hex"), "Pr??fung.hex") << c;
-        EXPECT_EQ(SystemText("pr\xFC" "fen"), "pr?fen") << c;
-        EXPECT_EQ(SystemText("Script-Ergebnis 0"), "Script-Ergebnis 0") << c;
+// The character set comes from the locale the environment names, as setlocale would choose it, while the
+// process's own locale stays as it is.
+TEST(SystemText, TheCharsetFollowsTheLocale) {
+    EXPECT_EQ(LocaleCharset("C"), kAscii);
+    EXPECT_EQ(LocaleCharset("POSIX"), kAscii);
+    EXPECT_EQ(LocaleCharset("no_SUCH.LOCALE"), kAscii);
+    EXPECT_EQ(LocaleCharset("C.UTF-8"), "UTF-8") << "this machine has no C.UTF-8 locale";
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    const std::string own = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* env : {"C.UTF-8", "C", "POSIX"}) {
+        ASSERT_EQ(setenv("LC_ALL", env, 1), 0);
+        EXPECT_EQ(LocaleCharset(""), env == std::string("C.UTF-8") ? "UTF-8" : kAscii) << env;
     }
-    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
-        EXPECT_EQ(SystemCharset(), "UTF-8");
-        EXPECT_EQ(ShownText("Pr\xC3\xBC" "fung.hex"), "Pr\xFC" "fung.hex");
-        EXPECT_EQ(SystemText("pr\xFC" "fen"), "pr\xC3\xBC" "fen");
-    } else {
-        ADD_FAILURE() << "this machine has no C.UTF-8 locale";
-    }
-    std::setlocale(LC_CTYPE, saved.c_str());
+    if (saved) setenv("LC_ALL", before.c_str(), 1);
+    else unsetenv("LC_ALL");
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), own);
 }
 
 }  // namespace
