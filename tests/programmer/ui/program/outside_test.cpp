@@ -213,10 +213,16 @@ TEST_F(Program, NamesOfAUtf8SystemShowInTheWindowAndATypedNameReachesTheDiskInUt
     EXPECT_TRUE(Has(s, "name=" + dir + "/" + utf8 + "\n")) << s;
     EXPECT_EQ(Label(s, 132), dir + "/Pr\xFC" "fung.bin");
     EXPECT_EQ(Label(s, 133), dir + "/Gr??e.bin");
-    Screenshot("outside_utf8_names");
 
     // The previous file, from the settings, opens under the bytes it has on disk.
-    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=133 "); });
+    Xdotool(At(Geometry(s, "menu id=32000 ")) + " mousedown 1");
+    Rect item;
+    WaitFor([&](const std::string& s) {
+        item = Geometry(s, "menu id=133 ");
+        return item.w > 0;
+    });
+    Screenshot("outside_utf8_recent_files");
+    Xdotool(At(item) + " mouseup 1");
     s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Gr??e.bin\""); });
     EXPECT_TRUE(Has(s, "name=" + dir + "/" + latin1 + "\n")) << s;
     EXPECT_TRUE(Has(s, "row 0 \"  000000) 22 22 22 22")) << s;
