@@ -1,6 +1,8 @@
 // Kalmisto [-s SCRIPT] [FILE]: the device programmer. X toolkit options are taken by the kit first; FILE (made
 // absolute) is opened in the first window. With a script, the first window runs its test pass and then its real
-// pass, and the program ends with the script's result: status 0 for result 0, else 1.
+// pass, and the program ends with the script's result: status 0 for result 0, else 1. Names from the command
+// line stay in the file system's bytes; the program's own texts reach the terminal in the locale's character
+// set.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include "e2app.h"
 #include "e2cmdw.h"
+#include "systemtext.h"
 
 namespace {
 
@@ -22,9 +25,14 @@ const char kUsage[] =
     "  DATEI      Device-Datei, die im ersten Fenster geöffnet wird\n"
     "  X-Optionen (etwa -display, -geometry) wertet das Toolkit aus.\n";
 
-int Usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "Kalmisto: %s\n", problem);
-    std::fputs(kUsage, stderr);
+// The program's Latin-1 text on the terminal; `name`, a name as the system gave it, follows unconverted.
+void Say(FILE* to, const std::string& text, const std::string& name = {}) {
+    std::fputs((SystemText(text) + name).c_str(), to);
+}
+
+int Usage(const char* problem, const std::string& name = {}) {
+    if (problem) Say(stderr, std::string("Kalmisto: ") + problem, name + "\n");
+    Say(stderr, kUsage);
     return 2;
 }
 
@@ -54,7 +62,7 @@ bool Readable(const std::string& path) {
 int main(int argc, char** argv) {
     static e2App app;
     if (!app.Init(argc, argv)) {
-        std::fprintf(stderr, "Kalmisto: keine X-Anzeige\n");
+        Say(stderr, "Kalmisto: keine X-Anzeige\n");
         return 2;
     }
     // What the kit left: options of our own (a script option joins here) and at most one file.
@@ -67,14 +75,14 @@ int main(int argc, char** argv) {
         if (options && std::strcmp(a, "--") == 0) {
             options = false;
         } else if (options && (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0)) {
-            std::fputs(kUsage, stdout);
+            Say(stdout, kUsage);
             return 0;
         } else if (options && std::strcmp(a, "-s") == 0) {
             if (i + 1 >= argc) return Usage("-s ohne Script");
             script = argv[++i];
             withScript = true;
         } else if (options && a[0] == '-' && a[1] != '\0') {
-            return Usage((std::string("unbekannte Option ") + a).c_str());
+            return Usage("unbekannte Option ", a);
         } else if (file.empty()) {
             file = a;
         } else {
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
     if (withScript) {
         script = Absolute(script);
         if (script.empty() || script.size() > kMaxScriptPath) return Usage("Script-Pfad leer oder zu lang");
-        if (!Readable(script)) return Usage(("Script nicht gefunden oder nicht lesbar: " + script).c_str());
+        if (!Readable(script)) return Usage("Script nicht gefunden oder nicht lesbar: ", script);
         app.SetScriptMode(true);
         app.ScriptPath() = script;
     }
@@ -109,6 +117,6 @@ int main(int argc, char** argv) {
         a.Exit();
     });
     app.Run();
-    std::fprintf(stderr, "Kalmisto: Script-Ergebnis %d\n", result);
+    Say(stderr, "Kalmisto: Script-Ergebnis " + std::to_string(result) + "\n");
     return result == 0 ? 0 : 1;
 }

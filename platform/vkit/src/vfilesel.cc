@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "vkit/vapp.h"
 #include "vkit/vdialog.h"
+#include "vkit/vnames.h"
 
 namespace {
 
@@ -79,7 +80,12 @@ public:
         Fill();
     }
 
-    void SetName(const std::string& name) { SetString(vFileSelect::NameId, name.c_str()); }
+    // The name field shows `name`; left as it is, it gives back `name`'s own bytes.
+    void SetName(const std::string& name) {
+        placedName_ = name;
+        placedText_ = vFileNames::Shown(name);
+        SetString(vFileSelect::NameId, placedText_.c_str());
+    }
     int FilterIndex() const { return filterIndex_; }
     const std::string& Folder() const { return folder_; }
     const std::string& Chosen() const { return chosen_; }
@@ -121,11 +127,13 @@ private:
         std::sort(files.begin(), files.end());
         entries_ = folders;
         entries_.insert(entries_.end(), files.begin(), files.end());
+        shown_.clear();
+        for (const std::string& e : entries_) shown_.push_back(vFileNames::Shown(e));
         ptrs_.clear();
-        for (const std::string& e : entries_) ptrs_.push_back(e.c_str());
+        for (const std::string& e : shown_) ptrs_.push_back(e.c_str());
         ptrs_.push_back(nullptr);
         Controls()->SetItems(vFileSelect::ListId, ptrs_.data());
-        SetString(vFileSelect::FolderId, folder_.c_str());
+        SetString(vFileSelect::FolderId, vFileNames::Shown(folder_).c_str());
         lastClick_ = -1;
     }
 
@@ -154,7 +162,12 @@ private:
         char buf[4096];
         GetTextIn(vFileSelect::NameId, buf, sizeof buf);
         std::string name = buf;
-        name.erase(0, name.find_first_not_of(' '));
+        if (name == placedText_) {
+            name = placedName_;
+        } else {
+            name.erase(0, name.find_first_not_of(' '));
+            name = vFileNames::Typed(name);
+        }
         if (name.empty()) return;
         const std::string path = Join(folder_, name);
         if (IsFolder(path)) {
@@ -170,8 +183,10 @@ private:
     int filterIndex_;
     std::string folder_;
     std::string chosen_;
-    std::vector<std::string> entries_;
+    std::vector<std::string> entries_;  // the file system's names
+    std::vector<std::string> shown_;    // the same as the list shows them
     std::vector<const char*> ptrs_;
+    std::string placedName_, placedText_;
     int lastClick_ = -1;
     Time lastTime_ = 0;
 };

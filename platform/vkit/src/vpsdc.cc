@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vkit/vdialog.h"
+#include "vkit/vnames.h"
 
 namespace {
 CommandObject kSetupList[] = {
@@ -23,13 +24,14 @@ int vPSPrinter::Setup(const char* defaultFileName) {
     if (defaultFileName && *defaultFileName) fileName_ = defaultFileName;
     vModalDialog dialog(parent_, "Drucken");
     dialog.AddCommands(kSetupList);
-    dialog.SetString(FileNameId, fileName_.c_str());
+    const std::string shownName = vFileNames::Shown(fileName_);
+    dialog.SetString(FileNameId, shownName.c_str());
     dialog.SetString(CommandId, command_.c_str());
     dialog.SetValue(toFile_ ? FileRadioId : CommandRadioId, 1, Value);
     if (dialog.ShowModalDialog(nullptr) != M_OK) return 0;
     char buf[1024];
     dialog.GetTextIn(FileNameId, buf, sizeof buf);
-    fileName_ = buf;
+    if (shownName != buf) fileName_ = vFileNames::Typed(buf);
     dialog.GetTextIn(CommandId, buf, sizeof buf);
     command_ = buf;
     toFile_ = dialog.GetValue(FileRadioId) != 0;

@@ -9,6 +9,7 @@
 #include "scripthost.h"
 #include "scriptnum.h"
 #include "scripttok.h"
+#include "systemtext.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ int DoFill(ScriptLine& l) {
 }
 
 int DoPause(ScriptLine& l) {
-    return l.host.AskYN(l.Has(1) ? l.tok[1] : "Wollen Sie weiterarbeiten?") == 1 ? 0 : kUserAbort;
+    return l.host.AskYN(l.Has(1) ? ShownText(l.tok[1]) : "Wollen Sie weiterarbeiten?") == 1 ? 0 : kUserAbort;
 }
 
 int DoCall(ScriptLine& l) {
@@ -274,7 +275,8 @@ bool ReadScriptLine(std::istream& in, std::string& line) {
 }
 
 std::string ScriptErrorText(int line, int kind, const char* arg, const char* msg) {
-    const char* a = arg ? arg : "";
+    const std::string shown = ShownText(arg ? arg : "");
+    const char* a = shown.c_str();
     if (kind == 0) return Format255("Script-Fehler in Zeile  %d: %s '%s'", line, msg ? msg : "Falsches Kommando", a);
     if (*a) return Format255("Script-Fehler in Zeile  %d: %s '%s'", line, msg ? msg : "Falsches Argument", a);
     return Format255("Script-Fehler in Zeile  %d: %s", line, msg ? msg : "Fehlendes Argument", nullptr);

@@ -10,7 +10,8 @@ class ScriptHost;
 // One line of the file, whole and of any length; a line end is kept (an unclosed quote runs up to it).
 bool ReadScriptLine(std::istream& in, std::string& line);
 
-// "Script-Fehler in Zeile  %d: ..." for a keyword error (kind 0) or an argument error (kind >= 1).
+// "Script-Fehler in Zeile  %d: ..." for a keyword error (kind 0) or an argument error (kind >= 1). `arg` is
+// the script's text, in the locale's character set; `msg` is the program's own.
 std::string ScriptErrorText(int line, int kind, const char* arg, const char* msg);
 // Shows the text at every level; always -50.
 int ReportScriptError(ScriptHost& host, int line, int kind, const char* arg, const char* msg);

@@ -7,11 +7,16 @@
 
 #include "e2cmdw.h"
 #include "filenames.h"
+#include "systemtext.h"
+#include "vkit/vnames.h"
 #include "vkit/vtest.h"
 
 e2App* App() { return dynamic_cast<e2App*>(theApp); }
 
 e2App::e2App() : vApp("Kalmisto", 760, 560) {
+    // The file dialogs show names in the window's Latin-1 and hand back the file system's bytes.
+    vFileNames::SetCodec([](const std::string& name) { return ShownText(name); },
+                         [](const std::string& typed) { return SystemText(typed); });
     vTest::AddDumpSection(this, [this](std::string& out) {
         out += "app busy=" + std::to_string(GetAppBusy()) + " abort=" + std::to_string(GetAbortFlag()) +
                " ignore=" + std::to_string(GetIgnoreFlag()) + "\n";
@@ -35,7 +40,8 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     // A file named for the window that did not load must not leave an empty window without a word.
     if (named && !doc->GetFileName()) {
         const std::string file = name;
-        const std::string text = (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + file;
+        const std::string text =
+            (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + ShownText(file);
         win->Notice("Notice", text.c_str());
     }
     return win;

@@ -9,6 +9,7 @@
 #include "resulttext.h"
 #include "scripttok.h"
 #include "smalldlgs.h"
+#include "systemtext.h"
 #include "vkit/vfont.h"
 #include "vkit/vprocess.h"
 #include "vkit/vtest.h"
@@ -128,13 +129,16 @@ int e2CmdWindow::CmdHelp() {
     if (argv.empty() || vStartDetached(argv) != 0) {
         // A long command is cut, never the name of the setting.
         const std::string command = browser.size() > 150 ? browser.substr(0, 150) + "..." : browser;
-        ShowNotice("Der Browser \"" + command + "\" lässt sich nicht starten.\nBitte die Einstellung "
+        ShowNotice("Der Browser \"" + ShownText(command) + "\" lässt sich nicht starten.\nBitte die Einstellung "
                    "\"HtmlBrowseApp\" prüfen.");
     }
     return 0;
 }
 
-void e2CmdWindow::SetTitle() { vWindow::SetTitle(TitleText(winInfo ? winInfo->GetFileName() : nullptr).c_str()); }
+void e2CmdWindow::SetTitle() {
+    const char* name = winInfo ? winInfo->GetFileName() : nullptr;
+    vWindow::SetTitle(TitleText(name ? ShownText(name).c_str() : nullptr).c_str());
+}
 
 int e2CmdWindow::GetDevSize() const {
     if (!winInfo) return 0;

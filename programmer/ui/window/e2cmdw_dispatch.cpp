@@ -6,6 +6,7 @@
 #include "e2dlg.h"
 #include "e2menus.h"
 #include "filenames.h"
+#include "systemtext.h"
 
 void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     const DispatchRow* row = FindDispatch(id);
@@ -85,10 +86,11 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     case Act::ReadSecurity: CmdReadSecurity(true); break;
     case Act::WriteSecurity: CmdWriteSecurity(); break;
     case Act::WriteSpecial: CmdWriteSpecial(); break;
-    case Act::SaveQuestion:
-        if (IsBufChanged() && AskYN(SaveQuestion(winInfo ? winInfo->GetFileName() : nullptr).c_str()))
-            SaveFile(0);
+    case Act::SaveQuestion: {
+        const char* name = winInfo ? winInfo->GetFileName() : nullptr;
+        if (IsBufChanged() && AskYN(SaveQuestion(name ? ShownText(name).c_str() : nullptr).c_str())) SaveFile(0);
         break;
+    }
     case Act::CloseProgress: CloseProgress(); break;
     case Act::BusyItems:
         for (int item : kBusyItems) SetValue(item, val ? 1 : 0, Sensitive);

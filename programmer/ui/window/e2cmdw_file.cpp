@@ -1,12 +1,14 @@
 // File commands: open into the whole buffer or one part, save, the recent-file items, reload and the note.
-// Names are kept whole; a load that fails puts the document back as it was, and the recent-file list hears
-// of a file only once it has loaded or been saved.
+// Names are kept whole and in the file system's bytes (only what is shown is converted); a load that fails
+// puts the document back as it was, and the recent-file list hears of a file only once it has loaded or been
+// saved.
 #include "e2app.h"
 #include "e2cmdw.h"
 #include "e2menus.h"
 #include "filenames.h"
 #include "resulttext.h"
 #include "smalldlgs.h"
+#include "systemtext.h"
 #include "vkit/vfilesel.h"
 
 namespace {
@@ -133,9 +135,11 @@ int e2CmdWindow::SaveFile(int askName) {
         winInfo->SetFileNameOnly(name.c_str());
         r = winInfo->Save();
         if (r <= 0) {
+            const std::string shown = ShownText(name);
             if (verbose != 0)
-                ShowNotice(name.size() > 217 ? std::string("Datei sichern fehlgeschlagen")
-                                             : Format(256, "Datei sichern fehlgeschlagen %s (%d)\n", name.c_str(), r));
+                ShowNotice(shown.size() > 217
+                               ? std::string("Datei sichern fehlgeschlagen")
+                               : Format(256, "Datei sichern fehlgeschlagen %s (%d)\n", shown.c_str(), r));
             winInfo->SetFileNameOnly(old.empty() ? nullptr : old.c_str());
             return r;
         }
@@ -211,16 +215,16 @@ void e2CmdWindow::UpdateFileMenu() {
         const std::string script = app->GetLastScript();
         if (!script.empty() && script.size() <= 1023) {
             app->ScriptPath() = script;
-            SetStringAll(162, RunScriptLabel(script.c_str()).c_str());
+            SetStringAll(162, RunScriptLabel(ShownText(script)).c_str());
             SetValueAll(162, 1, Sensitive);
         }
     }
     int type = 7;
     const std::string last = app->GetLastFile(type);
-    SetStringAll(132, last.empty() ? "" : RecentLabel(last, type).c_str());
+    SetStringAll(132, last.empty() ? "" : RecentLabel(ShownText(last), type).c_str());
     SetValueAll(132, last.empty() ? 0 : 1, Sensitive);
     const std::string prev = app->GetPrevFile(type);
-    SetStringAll(133, prev.empty() ? "" : RecentLabel(prev, type).c_str());
+    SetStringAll(133, prev.empty() ? "" : RecentLabel(ShownText(prev), type).c_str());
     SetValueAll(133, prev.empty() ? 0 : 1, Sensitive);
 }
 

@@ -4,6 +4,7 @@
 
 #include "e2cmdw.h"
 #include "printlayout.h"
+#include "systemtext.h"
 #include "vkit/vpsdc.h"
 
 PrintResult PrintImage(vPSPrinter& printer, e2AppWinInfo& doc, long devSize) {
@@ -17,7 +18,7 @@ PrintResult PrintImage(vPSPrinter& printer, e2AppWinInfo& doc, long devSize) {
 
     PrintSummary s;
     const char* name = doc.GetFileName();
-    s.fileName = name ? name : "";
+    s.fileName = ShownText(name ? name : "");
     char id[e2AppWinInfo::kIdLen + 1];
     s.chipId = doc.GetStringID(id);
     char note[e2AppWinInfo::kCommentLen + 1];

@@ -15,6 +15,7 @@
 #include "fonts.h"
 #include "fixtures.h"
 #include "vkit/vfilesel.h"
+#include "vkit/vnames.h"
 #include "vkit/vpsdc.h"
 #include "vkit/vtest.h"
 
@@ -201,6 +202,97 @@ TEST_F(Dialogs, PrinterSetupChoosesTheFile) {
     EXPECT_EQ(printer.Setup("kalmisto.ps"), 1);
     EXPECT_TRUE(printer.ToFile());
     EXPECT_EQ(printer.FileName(), "/tmp/ausgabe.ps");
+}
+
+// A codec as the program installs one, for UTF-8 names: the UTF-8 forms of \xFC, \xF6 and \xDF shown in Latin-1,
+// every other byte above ASCII as "?"; typed Latin-1 back to UTF-8.
+struct CodecGuard {
+    CodecGuard() {
+        vFileNames::SetCodec(
+            [](const std::string& name) {
+                std::string out;
+                for (size_t i = 0; i < name.size(); ++i) {
+                    const unsigned char c = name[i];
+                    const bool known = i + 1 < name.size() && std::string("\xBC\xB6\x9F").find(name[i + 1]) != std::string::npos;
+                    if (c == 0xC3 && known)
+                        out += static_cast<char>(static_cast<unsigned char>(name[++i]) + 0x40);
+                    else
+                        out += c < 0x80 ? static_cast<char>(c) : '?';
+                }
+                return out;
+            },
+            [](const std::string& typed) {
+                std::string out;
+                for (const unsigned char c : typed) {
+                    if (c >= 0x80) out += "\xC3";
+                    out += static_cast<char>(c >= 0x80 ? c - 0x40 : c);
+                }
+                return out;
+            });
+    }
+    ~CodecGuard() { vFileNames::SetCodec(nullptr, nullptr); }
+};
+
+TEST_F(Dialogs, FileSelectionShowsNamesConvertedAndReturnsTheFileSystemsBytes) {
+    CodecGuard codec;
+    char tmpl[] = "/tmp/vkit_names_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string utf8 = "Pr\xC3\xBC" "fung.hex", latin1 = "Gr\xF6\xDF" "e.hex";
+    for (const std::string& f : {utf8, latin1}) std::ofstream(dir + "/" + f) << "x";
+    mkdir((dir + "/\xC3\xBC" "ber").c_str(), 0755);
+    const char* filters[] = {"*", nullptr};
+    int index = 0;
+
+    // The list and the folder are shown converted; a listed name, even one the codec cannot show, comes
+    // back as it is on disk.
+    std::function<void(vModalDialog&)> act = [&](vModalDialog& d) {
+        EXPECT_EQ(d.Controls()->Items(vFileSelect::ListId),
+                  (std::vector<std::string>{"../", "\xFC" "ber/", "Gr??e.hex", "Pr\xFC" "fung.hex"}));
+        vTest::Choose(d, vFileSelect::ListId, 2);
+        EXPECT_EQ(vTest::Text(d, vFileSelect::NameId), "Gr??e.hex");
+        vTest::Press(d, M_OK);
+    };
+    HookGuard hook([&](vModalDialog& d) { act(d); });
+    std::string name = dir + "/";
+    ASSERT_EQ(vFileSelect(win.get()).SelectFile("x", name, filters, index), 1);
+    EXPECT_EQ(name, dir + "/" + latin1);
+
+    // The proposed name is shown converted and comes back unchanged when left as it is.
+    act = [&](vModalDialog& d) {
+        EXPECT_EQ(vTest::Text(d, vFileSelect::NameId), "Pr\xFC" "fung.hex");
+        vTest::Press(d, M_OK);
+    };
+    name = dir + "/" + utf8;
+    ASSERT_EQ(vFileSelect(win.get()).SelectSaveFile("x", name, filters, index), 1);
+    EXPECT_EQ(name, dir + "/" + utf8);
+
+    // A typed name reaches the file system in its character set, also inside a folder entered by name.
+    act = [&](vModalDialog& d) {
+        d.SetString(vFileSelect::NameId, "\xFC" "ber");
+        vTest::Press(d, M_OK);
+        EXPECT_EQ(vTest::Text(d, vFileSelect::FolderId), dir + "/\xFC" "ber");
+        d.SetString(vFileSelect::NameId, "Gr\xF6\xDF" "e.hex");
+        vTest::Press(d, M_OK);
+    };
+    ASSERT_EQ(vFileSelect(win.get()).SelectSaveFile("x", name, filters, index), 1);
+    EXPECT_EQ(name, dir + "/\xC3\xBC" "ber/Gr\xC3\xB6\xC3\x9F" "e.hex");
+
+    // The printer's file name: shown converted, kept when left alone, converted when typed.
+    vPSPrinter printer(win.get());
+    printer.SetToFile((dir + "/" + utf8).c_str());
+    act = [&](vModalDialog& d) {
+        EXPECT_EQ(vTest::Text(d, vPSPrinter::FileNameId), dir + "/Pr\xFC" "fung.hex");
+        vTest::Press(d, M_OK);
+    };
+    EXPECT_EQ(printer.Setup(nullptr), 1);
+    EXPECT_EQ(printer.FileName(), dir + "/" + utf8);
+    act = [&](vModalDialog& d) {
+        d.SetString(vPSPrinter::FileNameId, "Dr\xFC" "ck.ps");
+        vTest::Press(d, M_OK);
+    };
+    EXPECT_EQ(printer.Setup(nullptr), 1);
+    EXPECT_EQ(printer.FileName(), "Dr\xC3\xBC" "ck.ps");
+    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(Dialogs, CheckEventsNeverBlocks) {

@@ -1,5 +1,6 @@
 // File open/save dialog ("File Select"): a prompt, the current folder's entries (folders first, then the
-// files that match the chosen filter), a filter list and a name field.
+// files that match the chosen filter), a filter list and a name field. Names are shown and typed through
+// vFileNames; the chosen path is always in the file system's bytes.
 #pragma once
 #include <string>
 

@@ -26,6 +26,7 @@ struct Launch {
     std::string dump;         // $VKIT_DUMP
     std::string stderrPath;   // empty: the test's own standard error
     bool inDir = false;       // start in `dir` (relative file names land there)
+    std::string locale;       // LC_ALL for the program; empty: the test's own
 };
 
 // Forks and starts Kalmisto with `args`; returns the child's pid (or -1). The child never reaches a real port.
@@ -36,6 +37,7 @@ inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
     setenv("KALMISTO_INI", (l.dir + "/e2p.ini").c_str(), 1);
     setenv("LAB_NO_REAL_PORTS", "1", 1);
     setenv("VKIT_DUMP", l.dump.c_str(), 1);
+    if (!l.locale.empty()) setenv("LC_ALL", l.locale.c_str(), 1);
     if (!l.stderrPath.empty() && !freopen(l.stderrPath.c_str(), "w", stderr)) _exit(126);
     const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
     std::vector<char*> argv{const_cast<char*>(prog.c_str())};

@@ -43,12 +43,13 @@ protected:
         kproc::RemoveDir(dir);
     }
 
-    void Start(const std::vector<std::string>& ini, const std::vector<std::string>& args) {
+    void Start(const std::vector<std::string>& ini, const std::vector<std::string>& args,
+               const std::string& locale = {}) {
         {
             std::ofstream f(dir + "/e2p.ini");
             for (const std::string& l : ini) f << l << "\n";
         }
-        pid = kproc::Spawn({dir, dump, dir + "/stderr.txt", true}, args);
+        pid = kproc::Spawn({dir, dump, dir + "/stderr.txt", true, locale}, args);
         ASSERT_GT(pid, 0);
         // The dump signal is safe only once the kit is up; by then it has a window on the screen.
         ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' >/dev/null"), 0);
@@ -78,6 +79,13 @@ protected:
         return s;
     }
     static bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
+    // The label of a menu item as the window shows it.
+    static std::string Label(const std::string& s, int id) {
+        const size_t at = s.find("menu id=" + std::to_string(id) + " ");
+        const size_t l = at == std::string::npos ? at : s.find(" label=\"", at);
+        if (l == std::string::npos) return "<no item>";
+        return s.substr(l + 8, s.find("\"\n", l) - (l + 8));
+    }
 
     // The lines of one window or dialog, from its header line to the next one.
     static std::string Section(const std::string& state, const std::string& header) {
@@ -194,6 +202,68 @@ TEST_F(Program, OpensTheFileGivenOnTheCommandLineAndSavesItAsIntelHex) {
     pid = -1;
 }
 
+// The system speaks UTF-8, the window Latin-1: names are shown converted, opened in their own bytes (also a
+// name that UTF-8 cannot read, as an older settings file may hold), and a typed name is created in UTF-8.
+TEST_F(Program, NamesOfAUtf8SystemShowInTheWindowAndATypedNameReachesTheDiskInUtf8) {
+    const std::string utf8 = "Pr\xC3\xBC" "fung.bin", latin1 = "Gr\xF6\xDF" "e.bin";
+    std::ofstream(dir + "/" + utf8, std::ios::binary) << std::string(256, '\x11');
+    std::ofstream(dir + "/" + latin1, std::ios::binary) << std::string(256, '\x22');
+    std::vector<std::string> ini = kIni;
+    ini.push_back("LastFile=" + dir + "/" + latin1 + "?ALL");
+    Start(ini, {utf8}, "C.UTF-8");
+    DismissAbout();
+    std::string s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Pr\xFC" "fung.bin\""); });
+    EXPECT_TRUE(Has(s, "name=" + dir + "/" + utf8 + "\n")) << s;
+    EXPECT_EQ(Label(s, 132), dir + "/Pr\xFC" "fung.bin");
+    EXPECT_EQ(Label(s, 133), dir + "/Gr??e.bin");
+
+    // The previous file, from the settings, opens under the bytes it has on disk.
+    Xdotool(At(Geometry(s, "menu id=32000 ")) + " mousedown 1");
+    Rect item;
+    WaitFor([&](const std::string& s) {
+        item = Geometry(s, "menu id=133 ");
+        return item.w > 0;
+    });
+    Screenshot("outside_utf8_recent_files");
+    Xdotool(At(item) + " mouseup 1");
+    s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Gr??e.bin\""); });
+    EXPECT_TRUE(Has(s, "name=" + dir + "/" + latin1 + "\n")) << s;
+    EXPECT_TRUE(Has(s, "row 0 \"  000000) 22 22 22 22")) << s;
+
+    // "Speichere Device Datei unter...": a name typed with an umlaut, filter "*.hex".
+    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32104 "); });
+    s = WaitFor([](const std::string& s) { return Has(s, "dialog title=\"File Select\" xid=0x") && Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    Choose(Geometry(Section(s, "dialog title=\"File Select\""), "id=5 name=c5 "), [](const std::string& s) {
+        Rect p = Geometry(Section(s, "dialog title=\"File Select\""), "id=5 name=c5 ", "popup=");
+        if (p.w <= 0 || p.h <= 0) return Rect{};
+        return Rect{p.x, p.y + p.h * 1 / 8, p.w, p.h / 8};
+    });
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"File Select\""), "shown=\"*.hex\""); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"File Select\""), "text=\"Gr??e.bin\"")) << s;
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=7 name=c7 "));
+    Xdotool("key ctrl+a ctrl+k");
+    Xdotool("type --delay 20 Gr");
+    Xdotool("key udiaeresis");
+    Xdotool("type --delay 20 n");
+    Xdotool("key Return");
+    s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Gr\xFC" "n.hex\""); });
+    EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xBC" "n.hex").substr(0, 11), ":1000000022");
+    EXPECT_NE(access((dir + "/Gr\xFC" "n.hex").c_str(), F_OK), 0) << "created in Latin-1";
+}
+
+// In the C locale nothing but ASCII can be shown, yet every name still opens.
+TEST_F(Program, UnderTheCLocaleANonAsciiNameStillOpens) {
+    const std::string utf8 = "Pr\xC3\xBC" "fung.bin";
+    std::ofstream(dir + "/" + utf8, std::ios::binary) << std::string(256, '\x33');
+    Start(kIni, {utf8}, "C");
+    DismissAbout();
+    const std::string s =
+        WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Pr??fung.bin\""); });
+    EXPECT_TRUE(Has(s, "name=" + dir + "/" + utf8 + "\n")) << s;
+    EXPECT_TRUE(Has(s, "row 0 \"  000000) 33 33 33 33")) << s;
+    EXPECT_EQ(Label(s, 132), dir + "/Pr??fung.bin");
+}
+
 TEST_F(Program, HelpHandsThePageToTheBrowserAsOneArgumentWithoutAShell) {
     const std::string stub = dir + "/browser.sh", log = dir + "/browser.log", canary = dir + "/canary";
     std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << log << ".tmp\nmv "
@@ -216,14 +286,30 @@ TEST_F(Program, HelpHandsThePageToTheBrowserAsOneArgumentWithoutAShell) {
     EXPECT_NE(access(canary.c_str(), F_OK), 0);
 }
 
-TEST(ProgramUsage, WrongArgumentsGiveTheUsageTextAndStatusTwo) {
-    const std::string cmd = std::string(LAB_BIN_DIR) + "/Kalmisto eins zwei 2>&1";
-    std::string out;
+// What the program prints, with `env` set before it, and its exit status.
+int RunKalmisto(const std::string& env, const std::string& args, std::string& out) {
+    const std::string cmd = env + " " + std::string(LAB_BIN_DIR) + "/Kalmisto " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
+    if (!p) return -1;
     char buf[256];
     while (fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    return WEXITSTATUS(pclose(p));
+}
+
+TEST(ProgramUsage, WrongArgumentsGiveTheUsageTextAndStatusTwo) {
+    std::string out;
+    EXPECT_EQ(RunKalmisto("", "eins zwei", out), 2);
     EXPECT_NE(out.find("Aufruf: Kalmisto [-s SCRIPT] [DATEI]"), std::string::npos) << out;
+}
+
+// The usage text in the terminal's character set; the option as the user typed it.
+TEST(ProgramUsage, TheUsageTextFollowsTheLocale) {
+    std::string utf8, ascii;
+    EXPECT_EQ(RunKalmisto("LC_ALL=C.UTF-8", "-\xC3\xBC", utf8), 2);
+    EXPECT_EQ(RunKalmisto("LC_ALL=C", "-h", ascii), 0);
+    EXPECT_NE(utf8.find("Kalmisto: unbekannte Option -\xC3\xBC\n"), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find("Script (.e2s) pr\xC3\xBC" "fen, ausf\xC3\xBC" "hren"), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find("ge\xC3\xB6" "ffnet"), std::string::npos) << utf8;
+    EXPECT_EQ(utf8.find('\xFC'), std::string::npos) << "Latin-1 on a UTF-8 terminal";
+    EXPECT_NE(ascii.find("Script (.e2s) pr?fen, ausf?hren"), std::string::npos) << ascii;
 }

@@ -37,8 +37,8 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
 
-    void Start(const std::vector<std::string>& args) {
-        pid = kproc::Spawn({dir, dir + "/dump.txt", dir + "/stderr.txt", false}, args);
+    void Start(const std::vector<std::string>& args, const std::string& locale = {}) {
+        pid = kproc::Spawn({dir, dir + "/dump.txt", dir + "/stderr.txt", false, locale}, args);
         ASSERT_GT(pid, 0);
     }
 
@@ -69,28 +69,31 @@ protected:
         return {};
     }
 
-    // Waits for the notice, checks its text and presses its OK button like a person at the screen.
-    void AnswerNotice(const std::string& text) {
-        ASSERT_FALSE(CommandOutput("xdotool search --sync --name '^Notice$' | head -1").empty());
+    // Waits for the notice (or another dialog), checks its text and presses its OK (or "Ja") button like a
+    // person at the screen; gives the state it saw.
+    std::string AnswerNotice(const std::string& text, const std::string& title = "Notice") {
         std::string state;
+        EXPECT_FALSE(CommandOutput("xdotool search --sync --name '^" + title + "$' | head -1").empty());
         size_t at = std::string::npos;
         for (int i = 0; i < 100 && at == std::string::npos; ++i) {
             state = State();
-            at = state.find("title=\"Notice\"");
+            at = state.find("title=\"" + title + "\"");
             if (at == std::string::npos || state.find("name=c32152", at) == std::string::npos) {
                 at = std::string::npos;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
-        ASSERT_NE(at, std::string::npos) << state;
+        EXPECT_NE(at, std::string::npos) << state;
+        if (at == std::string::npos) return state;
         EXPECT_NE(state.find(text, at), std::string::npos) << state;
         int x = 0, y = 0, w = 0, h = 0;
         const size_t ok = state.find("name=c32152", at);
         std::sscanf(state.c_str() + state.find("geom=", ok), "geom=%d %d %d %d", &x, &y, &w, &h);
-        ASSERT_GT(w, 0) << state;
-        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) +
+        EXPECT_GT(w, 0) << state;
+        EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) +
                                " click 1").c_str()),
                   0);
+        return state;
     }
 
     std::string Stderr() { return ReadFile(dir + "/stderr.txt"); }
@@ -140,6 +143,30 @@ TEST_F(ScriptProgram, ProgramThatCannotStartIsAScriptError) {
     AnswerNotice("Script-Fehler in Zeile  1: Datei nicht gefunden '/no/such/program x'");
     EXPECT_EQ(Finish(), 1);
     EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -50\n"), std::string::npos) << Stderr();
+}
+
+// A UTF-8 system: the script, its texts and the names in it are UTF-8. The question and the title read right
+// in the window, the files keep their UTF-8 names on disk.
+TEST_F(ScriptProgram, Utf8ScriptWithUmlautsOnAUtf8System) {
+    const std::string image(256, '\x5A');
+    Write("Bild-\xC3\xA4.bin", image);
+    Write("N\xC3\xA4" "chster.e2s", "SELECTDEVICE 2402\n"
+                                  "LOAD-ALL " + dir + "/Bild-\xC3\xA4.bin\n"
+                                  "PAUSE \"N\xC3\xA4" "chsten Chip einsetzen?\"\n"
+                                  "SAVE-ALL " + dir + "/Gr\xC3\xB6\xC3\x9F" "e.bin bin\n");
+    Start({"-s", dir + "/N\xC3\xA4" "chster.e2s"}, "C.UTF-8");
+    const std::string state = AnswerNotice("N\xE4" "chsten Chip einsetzen?", "Yes or No");
+    EXPECT_NE(state.find("window title=\"Kalmisto - " + dir + "/Bild-\xE4.bin\""), std::string::npos) << state;
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis 0\n"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xB6\xC3\x9F" "e.bin"), image);
+}
+
+TEST_F(ScriptProgram, AMissingUtf8NameIsNamedRightInTheErrorNotice) {
+    Write("fehlt.e2s", "LOAD-ALL " + dir + "/Pr\xC3\xBC" "fung.hex\n");
+    Start({"-s", dir + "/fehlt.e2s"}, "C.UTF-8");
+    AnswerNotice("Script-Fehler in Zeile  1: Datei nicht gefunden '" + dir + "/Pr\xFC" "fung.hex'");
+    EXPECT_EQ(Finish(), 1);
 }
 
 TEST_F(ScriptProgram, UsageErrors) {

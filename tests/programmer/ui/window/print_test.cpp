@@ -110,17 +110,16 @@ TEST_F(PrintFile, NoteAndNameWithPostScriptSyntaxPrintAsText) {
     const long type = GetEEPTypeFromString("2401-A");
     doc.SetEEProm(GetE2PPriType(type), GetE2PSubType(type));
     doc.FillBuffer(0, 0x41, 0);
-    doc.SetComment(") showpage (\\");
-    doc.SetFileNameOnly("/tmp/(a)\\b\xE4.hex");
+    doc.SetComment(") showpage (\\\xE4");
+    doc.SetFileNameOnly("/tmp/(a)\\b.hex");
     vPSPrinter printer;
     const std::string ps = dir + "/note.ps";
     printer.SetToFile(ps.c_str());
     ASSERT_EQ(PrintImage(printer, doc, 128), PrintResult::Done);
     const auto pages = Pages(ps);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NE(pages[0].find("Note  : ) showpage (\\"), std::string::npos) << pages[0];
-    EXPECT_NE(pages[0].find("File  : /tmp/(a)\\b"), std::string::npos) << pages[0];
-    EXPECT_NE(pages[0].find("\xC3\xA4.hex"), std::string::npos) << pages[0];  // txtwrite writes UTF-8
+    EXPECT_NE(pages[0].find("Note  : ) showpage (\\\xC3\xA4"), std::string::npos) << pages[0];  // txtwrite writes UTF-8
+    EXPECT_NE(pages[0].find("File  : /tmp/(a)\\b.hex"), std::string::npos) << pages[0];
 }
 
 TEST_F(PrintFile, OutputThatCannotBeOpenedOrWrittenIsReported) {
