@@ -131,7 +131,10 @@ TEST_F(MachineLockFolder, SameBeforeAndAfterASerialRun) {
         b.Rig("com 0 base 0x3F8 cable velto\nchip U1 24C16 on com0 fill 0xFF\ndump U1 memory memory.bin\n");
         b.Settings("VeltoAPI");
         b.Script("SELECTDEVICE 2416\nLOAD-ALL img.bin\nWRITE&VERIFY-ALL\n");
-        if (!inSettings) b.Expect("Kommunikationsport nicht verf", "OK");
+        if (!inSettings) {
+            b.Expect("Kommunikationsport nicht verf", "OK");
+            b.Expect("Programmierung fehlgeschlagen (-16)", "OK");
+        }
         const std::string before = MachineLockEntries(b.serialName);
         const int rc = b.Run();
         EXPECT_EQ(MachineLockEntries(b.serialName), before);
@@ -146,6 +149,7 @@ TEST_F(MachineLockFolder, SameBeforeAndAfterASerialRun) {
         } else {
             EXPECT_NE(rc, 0);
             EXPECT_TRUE(b.Saw("Kommunikationsport nicht verf"));
+            EXPECT_TRUE(b.Saw("Programmierung fehlgeschlagen (-16)"));
             EXPECT_TRUE(Same(Slurp(b.Path("memory.bin")), std::string(2048, '\xFF')));
         }
     }
