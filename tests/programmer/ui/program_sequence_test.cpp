@@ -36,7 +36,27 @@ void SetBuffer(e2AppWinInfo& d, size_t at, const std::vector<std::uint8_t>& v) {
 }  // namespace
 
 TEST_F(KalmistoTest, ProgramSequenceEveryStepLeavesItsMark) {
+    const std::string image = TempPath("sequence.bin");
+    const std::vector<std::uint8_t> imageBytes = Pattern(kFlash + kEeprom, 7);
+    WriteBytes(image, imageBytes);
     const StepRow rows[] = {
+        {"reload the last file", 0x001, [&](auto&, auto&) { app.SetLastFile(image.c_str(), 7); },
+         [&](auto&, auto& d) { EXPECT_EQ(Buffer(d, 0, kFlash + kEeprom), imageBytes); }},
+        {"swap the bytes", 0x008, [](auto&, auto& d) { SetBuffer(d, 0, Pattern(kFlash, 8)); },
+         [](auto&, auto& d) {
+             const auto before = Pattern(kFlash, 8);
+             const auto after = Buffer(d, 0, kFlash);
+             EXPECT_EQ(after[0], before[1]);
+             EXPECT_EQ(after[1], before[0]);
+             EXPECT_EQ(after[kFlash - 1], before[kFlash - 2]);
+         }},
+        {"set the serial number", 0x010,
+         [&](auto&, auto&) {
+             app.SetSerialNumAddress(0x10, 1, false);
+             app.SetSerialNumAutoInc(false);
+             app.SetSerialNumVal(0x5A);
+         },
+         [](auto&, auto& d) { EXPECT_EQ(d.GetBufPtr()[0x10], 0x5A); }},
         {"read program memory", 0x002, [](auto& c, auto&) { c.flash = Pattern(kFlash, 1); },
          [](auto& c, auto& d) { EXPECT_EQ(Buffer(d, 0, kFlash), c.flash); }},
         {"read data memory", 0x004, [](auto& c, auto&) { c.eeprom = Pattern(kEeprom, 2); },
