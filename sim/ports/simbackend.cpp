@@ -132,7 +132,7 @@ int SimBackend::open(const char* path, int flags, mode_t) {
   if (p.compare(0, parallelStem.size(), parallelStem) == 0 &&
       std::sscanf(p.c_str() + parallelStem.size(), "%d%c", &n, &tail) == 1 && lpts.count(n)) {
     int fd = nextFd++;
-    fds[fd] = Fd{n, false, flags};
+    fds[fd] = Fd{n, false, flags & ~O_CLOEXEC, (flags & O_CLOEXEC) != 0};
     return fd;
   }
   if (p.compare(0, serialStem.size(), serialStem) == 0 &&
@@ -143,7 +143,7 @@ int SimBackend::open(const char* path, int flags, mode_t) {
       return -1;
     }
     int fd = nextFd++;
-    fds[fd] = Fd{n, true, flags};
+    fds[fd] = Fd{n, true, flags & ~O_CLOEXEC, (flags & O_CLOEXEC) != 0};
     port.TtyOpen();
     return fd;
   }
@@ -268,6 +268,11 @@ int SimBackend::fcntl(int fd, int cmd, long arg) {
     it->second.flags = arg;
     return 0;
   }
+  if (cmd == F_GETFD) return it->second.closeOnExec ? FD_CLOEXEC : 0;
+  if (cmd == F_SETFD) {
+    it->second.closeOnExec = (arg & FD_CLOEXEC) != 0;
+    return 0;
+  }
   return Fail(EINVAL);
 }
 
@@ -316,6 +321,18 @@ int SimBackend::flock(int fd, int operation) {
 int SimBackend::select(int, fd_set*, fd_set*, fd_set*, timeval* timeout) {
   if (timeout) clock.AdvanceUs(static_cast<std::uint64_t>(timeout->tv_sec) * 1000000 + timeout->tv_usec);
   return 0;
+}
+
+// A descriptor this machine never handed out is reported as the kernel does (POLLNVAL); the others stay
+// quiet for the whole time-out.
+int SimBackend::poll(pollfd* p, nfds_t n, int timeoutMs) {
+  int ready = 0;
+  for (nfds_t i = 0; i < n; i++) {
+    p[i].revents = p[i].fd >= 0 && !fds.count(p[i].fd) ? POLLNVAL : 0;
+    if (p[i].revents) ready++;
+  }
+  if (!ready && timeoutMs > 0) clock.AdvanceUs(static_cast<std::uint64_t>(timeoutMs) * 1000);
+  return ready;
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #define SIM_SIMBACKEND_H
 
 #include <map>
+#include <sys/select.h>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   int tcdrain(int fd) override;
   ssize_t read(int fd, void* buf, size_t n) override;
   ssize_t write(int fd, const void* buf, size_t n) override;
-  int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) override;
+  int poll(pollfd* fds, nfds_t n, int timeoutMs) override;
+  int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout);
   int flock(int fd, int operation) override;
 
   SimClock& clock;
@@ -75,7 +77,8 @@ class SimBackend : public hw::PortIo, public hw::Sys {
   struct Fd {
     int index;
     bool serial;
-    long flags;
+    long flags;            // status flags (F_GETFL)
+    bool closeOnExec;      // the descriptor flag (F_GETFD), from O_CLOEXEC at the open
   };
   Lpt* ByAddress(unsigned short address, int* offset);
   Com* ComByAddress(unsigned short address, int* offset);

@@ -87,17 +87,19 @@ bool State::AllowedDevice(dev_t rdev) const {
 }
 
 Verdict State::Judge(int dirfd, std::string& path) {
-  sim::Rig* r = World();
-  if (r && !r->lockDir.empty()) {
-    for (const char* lockStem : {"/var/lock/", "/run/lock/"})
-      if (StartsWith(path, lockStem)) path = r->lockDir + "/" + path.substr(std::string(lockStem).size());
+  switch (MoveLockPath(dirfd, path, true)) {
+    case LockPlace::Refused: return Verdict::Refuse;
+    case LockPlace::Moved: dirfd = AT_FDCWD; break;
+    case LockPlace::Elsewhere: break;
   }
+  sim::Rig* r = World();
   if (r && (UnderStem(path, r->backend.parallelStem) || UnderStem(path, r->backend.serialStem))) {
     if (Owner()) return Verdict::Simulate;
     Refused(path);
     return Verdict::Refuse;
   }
   struct stat st{};
+  Busy busy;  // our own look, not the program's
   if (fstatat(dirfd, path.c_str(), &st, 0) == 0 && S_ISCHR(st.st_mode) && !AllowedDevice(st.st_rdev)) {
     Refused(path);
     return Verdict::Refuse;
@@ -124,7 +126,8 @@ int State::OpenSimulated(const std::string& path, int flags, mode_t mode) {
   }
   // A real descriptor number, so nothing the program does with it collides with its other files; whatever
   // slips past the wrappers reaches an empty memory file.
-  const int fd = memfd_create("portsim", MFD_CLOEXEC);
+  // Close-on-exec only when the program asked for it, so that what a started program would inherit shows.
+  const int fd = memfd_create("portsim", (flags & O_CLOEXEC) ? MFD_CLOEXEC : 0);
   if (fd < 0 || fd >= kMaxFd) {
     const int e = fd < 0 ? errno : EMFILE;
     r->backend.close(sfd);

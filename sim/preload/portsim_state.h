@@ -44,14 +44,22 @@ class Busy {
 // What happens to a path the program opens.
 enum class Verdict { Pass, Simulate, Refuse };
 
+// Where a path into the machine's lock folder goes: nowhere else (not such a path), into the rig's lock
+// folder (the path is rewritten, absolute), or nowhere at all (refused and reported: the rig names none).
+enum class LockPlace { Elsewhere, Moved, Refused };
+
 struct State {
   State();
   bool Owner() const;  // this process owns the simulated machine
   // Null when there is no usable rig file (then nothing is simulated, and real devices are still refused).
   sim::Rig* World();
 
-  // The verdict for a path (relative to dirfd). `path` may be rewritten (lock files to the rig's folder).
+  // The verdict for a path (relative to dirfd). `path` may be rewritten (lock files to the rig's folder, as
+  // an absolute path, which makes dirfd meaningless).
   Verdict Judge(int dirfd, std::string& path);
+  // Moves a path into the machine's lock folder to the rig's one. `folderToo`: the lock folder itself moves
+  // as well (opening and listing it); the calls that only ask about a file leave the folder itself alone.
+  LockPlace MoveLockPath(int dirfd, std::string& path, bool folderToo);
   // After a real open: a character device outside the allow-list that slipped past Judge is closed again.
   bool AllowedDescriptor(int fd);
   bool AllowedDevice(dev_t rdev) const;

@@ -29,9 +29,13 @@ void LPTInterface::Select(int port, bool force) {
     sys.close(fd);
     fd = -1;
   }
+  // A stem too long for the path is refused, never cut: a cut path could name another node.
   char path[1024];
-  snprintf(path, sizeof path, "%s%d", DeviceName(), port - 1);
-  int f = sys.open(path, O_RDWR, 0);
+  const int n = snprintf(path, sizeof path, "%s%d", DeviceName(), port - 1);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof path) return;
+  // Close-on-exec: programs the user starts from here (CALL, the help browser, printing) must not inherit
+  // the claimed port.
+  int f = sys.open(path, O_RDWR | O_CLOEXEC, 0);
   if (f < 0) return;
   if (sys.ioctl(f, PPCLAIM, nullptr) != 0) {
     sys.close(f);

@@ -23,6 +23,7 @@ class LPTInterface {
   }
 
   bool IsOpen() const { return fd >= 0; }
+  int Descriptor() const { return fd; }
   int GetCurrentPort() const { return currentPort; }
   unsigned char GetDataShadow() const { return dataShadow; }
   unsigned char GetControlShadow() const { return controlShadow; }

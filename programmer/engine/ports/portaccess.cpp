@@ -66,9 +66,7 @@ class RealSys : public Sys {
   int tcdrain(int fd) override { return ::tcdrain(fd); }
   ssize_t read(int fd, void* buf, size_t n) override { return ::read(fd, buf, n); }
   ssize_t write(int fd, const void* buf, size_t n) override { return ::write(fd, buf, n); }
-  int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) override {
-    return ::select(nfds, r, w, e, timeout);
-  }
+  int poll(pollfd* fds, nfds_t n, int timeoutMs) override { return ::poll(fds, n, timeoutMs); }
   int flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 
@@ -109,9 +107,11 @@ Sys* InstallSys(Sys* backend) {
 
 // A preloaded simulation that owns this process answers every port call itself, so the real back ends may
 // pass the calls on to it; without one (or with one of another build) they keep refusing.
-bool RealPortsForbidden() {
+bool RealPortsForbidden() { return TestsForbidRealPorts() && !Portsim().active; }
+
+bool TestsForbidRealPorts() {
   const char* v = std::getenv("LAB_NO_REAL_PORTS");
-  return v && *v && *v != '0' && !Portsim().active;
+  return v && *v && *v != '0';
 }
 
 }  // namespace hw

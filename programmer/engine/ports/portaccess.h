@@ -4,7 +4,7 @@
 #ifndef PORTACCESS_H
 #define PORTACCESS_H
 
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -33,7 +33,8 @@ class Sys {
   virtual int tcdrain(int fd) = 0;
   virtual ssize_t read(int fd, void* buf, size_t n) = 0;
   virtual ssize_t write(int fd, const void* buf, size_t n) = 0;
-  virtual int select(int nfds, fd_set* r, fd_set* w, fd_set* e, timeval* timeout) = 0;
+  // Waits with poll, which takes any descriptor number (select cannot go beyond FD_SETSIZE).
+  virtual int poll(pollfd* fds, nfds_t n, int timeoutMs) = 0;
   virtual int flock(int fd, int operation) = 0;
 };
 
@@ -47,6 +48,9 @@ Sys* InstallSys(Sys* backend);
 // With the environment variable LAB_NO_REAL_PORTS set (the test runner sets it), the real back ends refuse
 // every call, so a test that forgot to install the simulation fails instead of touching a real port.
 bool RealPortsForbidden();
+// LAB_NO_REAL_PORTS set, whether or not a simulation answers the port calls: for what no simulation stands
+// in, such as the machine's own lock folder.
+bool TestsForbidRealPorts();
 
 }  // namespace hw
 

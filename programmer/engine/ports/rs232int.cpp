@@ -1,6 +1,7 @@
 #include "rs232int.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -35,11 +36,17 @@ const Rate* FindRate(long v) {
   return nullptr;
 }
 
-bool IsDefaultLockDir(const std::string& dir) {
+// The machine's lock folder, by either of its names, by the name's spelling or by the folder it leads to.
+bool IsMachineLockDir(const std::string& dir) {
   namespace fs = std::filesystem;
-  if (fs::path(dir).lexically_normal() == fs::path(kDefaultLockDir).lexically_normal()) return true;
-  std::error_code ec;
-  return fs::equivalent(dir, kDefaultLockDir, ec);
+  fs::path spelled = fs::path(dir).lexically_normal();
+  if (!spelled.has_filename()) spelled = spelled.parent_path();  // "/var/lock/" is "/var/lock"
+  for (const char* machine : {kDefaultLockDir, "/run/lock"}) {
+    if (spelled == fs::path(machine)) return true;
+    std::error_code ec;
+    if (fs::equivalent(dir, machine, ec)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,8 +65,9 @@ bool RS232Interface::BuildPaths(int port, std::string& lockPath, std::string& de
   // The name goes into both paths: it must stay a name in the two folders.
   if (devName.empty() || devName.find('/') != std::string::npos || devName[0] == '.') return false;
   if (lockDir.empty() || devDir.empty() || lockDir[0] != '/' || devDir[0] != '/') return false;
-  // Tests must never touch the machine's own lock folder, whatever their settings say.
-  if (hw::RealPortsForbidden() && IsDefaultLockDir(lockDir)) return false;
+  // Tests must never touch the machine's own lock folder, whatever their settings say, and whether or not a
+  // port simulation answers the port calls: no simulation stands in for the lock folder.
+  if (hw::TestsForbidRealPorts() && IsMachineLockDir(lockDir)) return false;
   char buf[sizeof lockName];
   int n = std::snprintf(buf, sizeof buf, "%s/LCK..%s%d", lockDir.c_str(), devName.c_str(), port - 1);
   if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return false;
@@ -168,13 +176,12 @@ int RS232Interface::ReadSerial(unsigned char* buffer, long length) {
   while (got < length) {
     long long left = deadline - clock.NowUsec();
     if (left < 0) left = 0;
-    fd_set rd;
-    FD_ZERO(&rd);
-    FD_SET(fd, &rd);
-    timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
-    int r = s.select(fd + 1, &rd, nullptr, nullptr, &tv);
+    // Rounded up, so a budget that is not yet spent never waits 0 ms and gives up early.
+    const long long ms = (left + 999) / 1000;
+    pollfd p{fd, POLLIN, 0};
+    int r = s.poll(&p, 1, static_cast<int>(ms > INT_MAX ? INT_MAX : ms));
     if (r < 0 && errno == EINTR) continue;  // a signal is no error; the budget keeps running
-    if (r < 0) return E2ERR_OPENFAILED;
+    if (r < 0 || (p.revents & (POLLERR | POLLNVAL))) return E2ERR_OPENFAILED;
     if (r == 0) return -10;
     ssize_t n = s.read(fd, buffer + got, static_cast<size_t>(length - got));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -40,7 +40,7 @@ class RS232Interface {
 
   // The lock-file and device paths for a port (1..4); false when the settings give a path we refuse to
   // build: a device name that is empty, holds "/" or starts with ".", a folder that is not absolute, a path
-  // too long for its buffer, or (while tests forbid real ports) the built-in lock folder.
+  // too long for its buffer, or (while tests forbid real ports, simulated or not) the machine's lock folder.
   bool BuildPaths(int port, std::string& lockPath, std::string& devPath) const;
 
  protected:

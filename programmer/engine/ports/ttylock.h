@@ -5,10 +5,13 @@
 #ifndef TTYLOCK_H
 #define TTYLOCK_H
 
+#include <functional>
 #include <string>
 
 // Creates the lock at `path`. A lock whose owner no longer runs is removed and the create tried once more;
-// a lock that cannot be read as a pid, or names this process, counts as held. True when we hold it now.
+// a lock that cannot be read as a pid, or names this process, counts as held. Temporary files that a crashed
+// run of this code left beside the lock ("LTMP.<lock name>.<pid>.*" of a pid that no longer runs) are
+// removed first. True when we hold the lock now.
 bool TakeLockFile(const std::string& path);
 
 // Removes the lock at `path` only while it still names this process.
@@ -17,5 +20,9 @@ void DropLockFile(const std::string& path);
 // The pid a lock file names (read without following links; a regular file of at most 64 bytes, decimal
 // text or the old 4-byte binary form), or -1 when there is none or it cannot be read as one.
 long LockFilePid(const std::string& path);
+
+// For tests: called with the lock's path after a lock has been judged removable (stale, or ours on drop) and
+// before it is removed, where another program could put its own lock in its place. Empty: none.
+void SetLockRemovalHook(std::function<void(const std::string& path)> hook);
 
 #endif

@@ -134,7 +134,7 @@ Bench::~Bench() {
 
 void Bench::Rig(const std::string& body) {
     Put(Path("rig.txt"), "stem parport " + dir + "/parport\n"
-                         "stem serial " + dir + "/ttyS\n"
+                         "stem serial " + dir + "/" + serialName + "\n"
                          "lockdir " + dir + "/lock\n"
                          "report report.txt\n"
                          "log calls.log\n"
@@ -143,8 +143,9 @@ void Bench::Rig(const std::string& body) {
 
 void Bench::Settings(const std::string& interfaceType, const std::string& extra) {
     Put(Path("e2p.ini"), "InterfaceType=" + interfaceType + "\nPortNumber=1\nParportDevName=" + dir +
-                             "/parport\nttyDevDir=" + dir + "\nttyDevName=ttyS\nttyLockDir=" + dir +
-                             "/lock\nLPTPorts=378,278,3BC\nCOMPorts=3F8,2F8,3E8,2E8\nBogoMipsX1000=1000\n" + extra);
+                             "/parport\nttyDevDir=" + dir + "\nttyDevName=" + serialName + "\n" +
+                             (settingsLockDir ? "ttyLockDir=" + dir + "/lock\n" : std::string()) +
+                             "LPTPorts=378,278,3BC\nCOMPorts=3F8,2F8,3E8,2E8\nBogoMipsX1000=1000\n" + extra);
 }
 
 void Bench::Script(const std::string& text) { Put(Path("s.e2s"), text); }

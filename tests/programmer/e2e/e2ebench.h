@@ -69,6 +69,10 @@ public:
     std::string Stderr() const { return Slurp(Path("stderr.txt")); }
 
     std::string dir;
+    // The serial device name of the rig and the settings ("ttyDevName"), and whether the settings name the
+    // scratch lock folder ("ttyLockDir"; else the program's built-in one). Set before Rig and Settings.
+    std::string serialName = "ttyS";
+    bool settingsLockDir = true;
     std::vector<SeenDialog> dialogs;
     double wallSeconds = 0;
 

@@ -2,7 +2,10 @@
 // Velto cable at COM1: the image written and verified, read back into a cleared buffer and saved; every memory
 // of the model checked against its slice of the image.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -95,5 +98,61 @@ INSTANTIATE_TEST_SUITE_P(KindsAndParts, SerialThroughAdapter,
                                  if (c == '/') c = '_';
                              return kind + "_" + std::get<1>(info.param).name;
                          });
+
+// The entries of the machine's lock folder, by both its names, whose names hold `token` (the run's own
+// device name, so that other programs' locks coming and going meanwhile do not count), with their identity.
+std::string MachineLockEntries(const std::string& token) {
+    std::string seen;
+    for (const char* dir : {"/run/lock", "/var/lock"}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string name = e.path().filename().string();
+            struct stat st{};
+            if (name.find(token) != std::string::npos && lstat(e.path().c_str(), &st) == 0)
+                seen += std::string(dir) + "/" + name + " " + std::to_string(st.st_ino) + "\n";
+        }
+    }
+    return seen;
+}
+
+// A serial run never reaches the machine's lock folder: with a lock folder in the settings the port is
+// locked there; without one the built-in folder is refused (tests forbid real ports, simulated or not), so
+// the port does not open and the chip stays as it was.
+class MachineLockFolder : public e2e::Case {};
+
+TEST_F(MachineLockFolder, SameBeforeAndAfterASerialRun) {
+    for (bool inSettings : {true, false}) {
+        SCOPED_TRACE(inSettings ? "lock folder in the settings" : "no lock folder in the settings");
+        Bench b;
+        b.serialName = "ttyE" + std::to_string(getpid()) + "x";
+        b.settingsLockDir = inSettings;
+        const std::string image = Image(2048, 6);
+        Put(b.Path("img.bin"), image);
+        b.Rig("com 0 base 0x3F8 cable velto\nchip U1 24C16 on com0 fill 0xFF\ndump U1 memory memory.bin\n");
+        b.Settings("VeltoAPI");
+        b.Script("SELECTDEVICE 2416\nLOAD-ALL img.bin\nWRITE&VERIFY-ALL\n");
+        if (!inSettings) {
+            b.Expect("Kommunikationsport nicht verf", "OK");
+            b.Expect("Programmierung fehlgeschlagen (-16)", "OK");
+        }
+        const std::string before = MachineLockEntries(b.serialName);
+        const int rc = b.Run();
+        EXPECT_EQ(MachineLockEntries(b.serialName), before);
+        EXPECT_TRUE(std::filesystem::is_empty(b.Path("lock")));
+        b.ExpectNothingLeftOpen();
+        b.ExpectNoSurprise();
+        EXPECT_EQ(b.Report()["refused"], "0") << Slurp(b.Path("report.txt"));
+        if (inSettings) {
+            EXPECT_EQ(rc, 0) << b.Stderr();
+            b.ExpectClean();
+            EXPECT_TRUE(Same(Slurp(b.Path("memory.bin")), image));
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_TRUE(b.Saw("Kommunikationsport nicht verf"));
+            EXPECT_TRUE(b.Saw("Programmierung fehlgeschlagen (-16)"));
+            EXPECT_TRUE(Same(Slurp(b.Path("memory.bin")), std::string(2048, '\xFF')));
+        }
+    }
+}
 
 }  // namespace

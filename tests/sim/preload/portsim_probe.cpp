@@ -7,7 +7,9 @@
 //   portsim_probe hooks <node>       what a started program finds: the hooks, the node, port I/O
 //   portsim_probe spawn <args...>    start this program with <args> as a child and pass on its status
 //   portsim_probe tty <node>         the tty calls a serial adapter makes, on a simulated port with a Velto cable
-//   portsim_probe lock <path>        create a lock file as the serial port code does; unlock <path> removes it
+//   portsim_probe lock <path>        take a lock file with the serial port's lock code and leave it at the end
+//   portsim_probe relock <path>      take it (a stale one is removed first) and drop it again
+//   portsim_probe cloexec <node>     the close-on-exec flag of the engine's parallel port and of a plain open
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,7 +32,9 @@
 #include "e2appbase.h"
 #include "e2awinfo.h"
 #include "eeptypes.h"
+#include "lptinterf.h"
 #include "portaccess.h"
+#include "ttylock.h"
 
 extern char** environ;
 
@@ -151,15 +155,45 @@ int Tty(const char* node) {
   return 0;
 }
 
-int Lock(const char* path, bool take) {
+// The lock code works on the machine's lock folder here: it runs only when every call it makes on a path is
+// answered by the simulation library, which keeps that folder out of reach.
+bool LockCallsCaught() {
+  for (const char* call : {"open", "openat", "link", "linkat", "unlink", "rename", "renameat2", "lstat", "stat",
+                           "fstatat", "mkostemp", "opendir"}) {
+    Dl_info where{};
+    void* f = dlsym(RTLD_DEFAULT, call);
+    if (!f || !dladdr(f, &where) || !where.dli_fname || !std::strstr(where.dli_fname, "libportsim")) {
+      std::printf("%s is not caught; not running the lock code\n", call);
+      return false;
+    }
+  }
+  return true;
+}
+
+int Lock(const char* path, bool again) {
+  if (!LockCallsCaught()) return 4;
+  const long before = LockFilePid(path);
+  if (!TakeLockFile(path)) {
+    std::printf("not taken\n");
+    return 1;
+  }
+  std::printf("taken after %ld\n", before);
+  if (again) DropLockFile(path);
+  return 0;
+}
+
+int CloseOnExec(const char* node) {
   if (!dlsym(RTLD_DEFAULT, "lab_portsim_abi")) return 4;
-  if (!take) return ::unlink(path) == 0 ? 0 : 1;
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  e2AppBase app;  // the settings name the node stem
+  LPTInterface lpt;
+  if (lpt.InDataPort(1) < 0) return 1;
+  std::printf("engine port cloexec %d\n", (::fcntl(lpt.Descriptor(), F_GETFD) & FD_CLOEXEC) ? 1 : 0);
+  lpt.Close();
+  const int fd = ::open(node, O_RDWR);
   if (fd < 0) return 1;
-  const std::string pid = std::to_string(getpid()) + "\n";
-  const bool ok = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+  std::printf("plain open cloexec %d\n", (::fcntl(fd, F_GETFD) & FD_CLOEXEC) ? 1 : 0);
   ::close(fd);
-  return ok ? 0 : 1;
+  return 0;
 }
 
 int Spawn(char** args) {
@@ -186,6 +220,7 @@ int main(int argc, char** argv) {
   if (cmd == "hooks") return Hooks(argv[2]);
   if (cmd == "spawn") return Spawn(argv + 2);
   if (cmd == "tty") return Tty(argv[2]);
-  if (cmd == "lock" || cmd == "unlock") return Lock(argv[2], cmd == "lock");
+  if (cmd == "lock" || cmd == "relock") return Lock(argv[2], cmd == "relock");
+  if (cmd == "cloexec") return CloseOnExec(argv[2]);
   return Usage();
 }

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -223,13 +225,14 @@ TEST(Preload, RealDevicesAreRefusedAndReported) {
   EXPECT_NE(b.out.find("raw ioperm refused"), std::string::npos) << b.out;
   EXPECT_EQ(b.Report()["ioperm_refused"], "1");
   EXPECT_EQ(b.Report()["grants_held"], "3");  // the probe never gives its grant back: the report shows it
-  // A real serial port, also behind a link of our own; the allow-listed nodes still open.
-  ASSERT_EQ(symlink("/dev/ttyS0", b.Path("link").c_str()), 0);
-  EXPECT_EQ(b.Run({"open", "/dev/ttyS0"}), 0) << b.out;
+  // A device that is not on the allow-list, also behind a link of our own; the allow-listed nodes still open.
+  // The bait is harmless if the allow-list ever fails: /dev/full, never a real port.
+  ASSERT_EQ(symlink("/dev/full", b.Path("link").c_str()), 0);
+  EXPECT_EQ(b.Run({"open", "/dev/full"}), 0) << b.out;
   EXPECT_NE(b.out.find("Permission denied"), std::string::npos) << b.out;
   auto r = b.Report();
   EXPECT_EQ(r["refused"], "1");
-  EXPECT_EQ(r["refused.1"], "/dev/ttyS0");
+  EXPECT_EQ(r["refused.1"], "/dev/full");
   EXPECT_EQ(b.Run({"open", b.Path("link")}), 0) << b.out;
   EXPECT_EQ(b.Report()["refused.1"], b.Path("link"));
   EXPECT_EQ(b.Run({"open", "/dev/null"}), 1) << b.out;
@@ -276,16 +279,76 @@ TEST(Preload, SerialPortThroughTheTtyCalls) {
   EXPECT_NE(b.Run({"tty", b.Path("ttyS1")}), 0);  // no such port in the rig
 }
 
-// Lock files named in the system's lock folder land in the rig's scratch folder, and go from there.
+// The machine's lock folder as the lock code sees it, by every spelling: names and identities of the entries
+// whose names hold `token`.
+std::string MachineLockEntries(const std::string& token) {
+  std::string seen;
+  for (const char* dir : {"/run/lock", "/var/lock"}) {
+    for (const auto& e : std::filesystem::directory_iterator(dir, std::filesystem::directory_options::none)) {
+      const std::string name = e.path().filename().string();
+      struct stat st{};
+      if (name.find(token) != std::string::npos && lstat(e.path().c_str(), &st) == 0)
+        seen += std::string(dir) + "/" + name + " " + std::to_string(st.st_ino) + "\n";
+    }
+  }
+  return seen;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The engine's own lock code under the preload, on paths in the machine's lock folder by several spellings:
+// every file it makes, judges and removes is in the rig's scratch folder, and the machine's folder is as it
+// was. The probe refuses to run the lock code unless every call it makes on those paths is the preload's.
 TEST(Preload, LockFilesGoToTheScratchFolder) {
   Bench b(EASYI2C_API);
   ASSERT_EQ(mkdir(b.Path("lock").c_str(), 0755), 0);
-  const std::string name = "LCK..portsim-test-" + std::to_string(getpid());
-  ASSERT_EQ(b.Run({"lock", "/var/lock/" + name}), 0) << b.out;
-  EXPECT_TRUE(std::ifstream(b.Path("lock/" + name)).good());
-  EXPECT_FALSE(std::ifstream("/var/lock/" + name).good());
-  ASSERT_EQ(b.Run({"unlock", "/var/lock/" + name}), 0) << b.out;
-  EXPECT_FALSE(std::ifstream(b.Path("lock/" + name)).good());
+  const std::string token = "portsim-test-" + std::to_string(getpid());
+  const std::string name = "LCK.." + token;
+  const std::string before = MachineLockEntries(token);
+  for (const std::string& spelled : {"/var/lock/" + name, "/run/lock/" + name, "/var/lock/../lock/" + name}) {
+    SCOPED_TRACE(spelled);
+    // Taken, then left behind by a program that ended: a stale lock in the scratch folder.
+    ASSERT_EQ(b.Run({"lock", spelled}), 0) << b.out;
+    EXPECT_EQ(Entries(b.Path("lock")), std::vector<std::string>{name});
+    const long firstOwner = std::stol(Slurp(b.Path("lock/" + name)));
+    // Judged stale and taken again by a second run, which drops it at its end.
+    ASSERT_EQ(b.Run({"relock", spelled}), 0) << b.out;
+    EXPECT_NE(b.out.find("taken after " + std::to_string(firstOwner)), std::string::npos) << b.out;
+    EXPECT_TRUE(Entries(b.Path("lock")).empty());
+    EXPECT_EQ(b.Report()["refused"], "0");
+    EXPECT_EQ(MachineLockEntries(token), before);
+  }
+}
+
+// A rig without a lock folder: the lock code's calls on the machine's folder are refused and reported, and
+// nothing there changes.
+TEST(Preload, MachineLockFolderIsRefusedWithoutARigLockFolder) {
+  Bench b(EASYI2C_API);
+  std::string rig = Slurp(b.Path("rig.txt"));
+  rig.erase(rig.find("lockdir "), rig.find('\n', rig.find("lockdir ")) + 1 - rig.find("lockdir "));
+  Put(b.Path("rig.txt"), rig);
+  const std::string token = "portsim-test-" + std::to_string(getpid());
+  const std::string before = MachineLockEntries(token);
+  EXPECT_EQ(b.Run({"lock", "/run/lock/LCK.." + token}), 1) << b.out;
+  auto r = b.Report();
+  EXPECT_NE(r["refused"], "0");
+  EXPECT_NE(r["refused.1"].find("machine lock folder"), std::string::npos) << r["refused.1"];
+  EXPECT_EQ(MachineLockEntries(token), before);
+}
+
+// The port descriptors carry the close-on-exec flag the program asked for, and only then: the engine's
+// parallel port has it, a plain open of the same node does not.
+TEST(Preload, CloseOnExecAsTheProgramAskedForIt) {
+  Bench b(EASYI2C_API);
+  ASSERT_EQ(b.Run({"cloexec", b.Path("parport0")}), 0) << b.out;
+  EXPECT_NE(b.out.find("engine port cloexec 1"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("plain open cloexec 0"), std::string::npos) << b.out;
+  b.ExpectClean();
 }
 
 // A simulation library of another build is not used: the engine says so and its real back ends refuse.

@@ -1,6 +1,8 @@
 // The port objects under the adapters: direct register access and the ppdev driver, on the simulated PC.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "lpt_io_interf.h"
 #include "lptinterf.h"
 #include "portint.h"
@@ -173,6 +175,59 @@ TEST(DirectPortIO, AddressesThatNoPortCanHaveCountAsAbsent) {
   } refused[] = {{0x7FFFFFFC, 8}, {0x7FFFFFFF, 1}, {-8, 8}, {0x3F8, -1}};
   for (const Case& c : refused) EXPECT_EQ(p.IOperm(c.first, c.count, 1), -1) << std::hex << c.first;
   EXPECT_EQ(rig.backend.violations, 0);
+}
+
+}  // namespace
+
+#include <fcntl.h>
+
+#include "docfixture.h"
+#include "e2awinfo.h"
+
+namespace {
+
+TEST(PpdevPort, DescriptorIsClosedOnExecAndALongStemIsRefusedNotCut) {
+  {
+    TempSettings ini;
+    SimRig rig;
+    LPTInterface lpt;
+    ASSERT_GE(lpt.InDataPort(1), 0);
+    // Programs started from the program (CALL, help, printing) must not inherit the claimed port.
+    EXPECT_EQ(rig.backend.fcntl(lpt.Descriptor(), F_GETFD, 0) & FD_CLOEXEC, FD_CLOEXEC);
+  }
+  // A stem that fills the path buffer: cut, it would name "/dev/parport" (a real node) instead.
+  TempSettings ini({"ParportDevName=/dev/parport" + std::string(1011, '/')});
+  SimRig rig;
+  e2AppBase app;
+  LPTInterface lpt;
+  EXPECT_EQ(lpt.InDataPort(1), -18);
+  EXPECT_EQ(rig.backend.openCalls, 0);
+}
+
+// Every operation on every adapter kind gives back what it took: the ppdev claim and descriptor of the
+// driver kinds, the register range of the direct-I/O kinds, the tty and its lock of the serial ones.
+TEST(PortsGivenBack, AfterEveryOperationOnEveryKind) {
+  for (HInterfaceType kind : {AVRISP_API, AVRISP_IO, DT006_API, DT006_IO, EASYI2C_API, EASYI2C_IO, VELTO_API,
+                              VELTO_IO}) {
+    SCOPED_TRACE(TypeToInterfName(kind));
+    AdapterDocRig d(kind, 0, nullptr, AdapterSettings(kind, 0, {}, {}));
+    d.rig.AddChip("24C16");
+    d.doc->SetEEProm(1, 8);
+    auto nothingHeld = [&](const char* after) {
+      EXPECT_EQ(d.rig.backend.ClaimsHeld(), 0) << after;
+      EXPECT_EQ(d.rig.backend.GrantsHeld(), 0) << after;
+      EXPECT_EQ(d.rig.backend.OpenFds(), 0) << after;
+    };
+    EXPECT_GT(d.doc->Read(ALL_TYPE), 0);
+    nothingHeld("read");
+    EXPECT_GT(d.doc->Write(ALL_TYPE), 0);
+    nothingHeld("write");
+    EXPECT_EQ(d.doc->Verify(ALL_TYPE), 1);
+    nothingHeld("verify");
+    d.doc->Erase(ALL_TYPE);
+    nothingHeld("erase");
+    EXPECT_TRUE(std::filesystem::is_empty(d.ini.LockDir()));
+  }
 }
 
 }  // namespace

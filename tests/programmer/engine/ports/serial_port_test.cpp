@@ -3,6 +3,7 @@
 // and reads that time out, hang up or are interrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "rs232int.h"
 #include "simrig.h"
 #include "testutil.h"
+#include "ttylock.h"
 
 namespace {
 
@@ -174,11 +176,11 @@ TEST(SerialLock, PathsFromTheSettingsAreCheckedNotTruncated) {
 TEST(SerialLock, TestsNeverReachTheMachinesLockFolder) {
   // Built-in paths (no settings object) and settings naming the built-in folder are both refused while
   // real ports are forbidden; the device is never opened.
-  for (bool viaSettings : {false, true}) {
-    SCOPED_TRACE(viaSettings ? "ttyLockDir=/var/lock/" : "no settings");
-    SerialRig s({"ttyLockDir=/var/lock/"});
+  for (const char* setting : {"", "ttyLockDir=/var/lock/", "ttyLockDir=/run/lock", "ttyLockDir=/run/../var/lock"}) {
+    SCOPED_TRACE(*setting ? setting : "no settings");
+    SerialRig s({setting});
     const bool before = fs::exists("/var/lock/LCK..ttyS0");
-    Port p(viaSettings ? s.profile.get() : nullptr);
+    Port p(*setting ? s.profile.get() : nullptr);
     EXPECT_EQ(p.OpenSerial(1), -16);
     EXPECT_EQ(s.rig.backend.openCalls, 0);
     EXPECT_EQ(fs::exists("/var/lock/LCK..ttyS0"), before);
@@ -193,6 +195,82 @@ TEST(SerialLock, CloseLeavesALockThatIsNoLongerOurs) {
   testutil::WriteFile(s.Lock(0), PidText(getppid()));
   p.CloseSerial();
   EXPECT_EQ(testutil::ReadFile(s.Lock(0)), PidText(getppid()));
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Another program puts its own lock at the name between our judgement of the old one and its removal: the
+// file judged is the only one that may go. Each row swaps in something else; the newcomer must survive
+// whole (same file, same content), and nothing of ours is left beside it.
+TEST(SerialLock, ALockSwappedInBetweenJudgementAndRemovalSurvives) {
+  struct Case {
+    const char* what;
+    bool onClose;  // the removal of our own lock at close, else of a stale one at open
+  };
+  for (const Case& c : {Case{"stale lock replaced before its removal", false},
+                        Case{"our lock replaced before its removal at close", true}}) {
+    SCOPED_TRACE(c.what);
+    SerialRig s;
+    if (!c.onClose) testutil::WriteFile(s.Lock(0), PidText(DeadPid()));
+    Port p(s.profile.get());
+    if (c.onClose) {
+      ASSERT_EQ(p.OpenSerial(1), 0);
+    }
+    ino_t swapped = 0;
+    int calls = 0;
+    SetLockRemovalHook([&](const std::string& path) {
+      calls++;
+      const std::string fresh = s.ini.LockDir() + "/../newcomer";
+      testutil::WriteFile(fresh, PidText(getppid()));
+      ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0);
+      swapped = Inode(path);
+    });
+    if (c.onClose) {
+      p.CloseSerial();
+    } else {
+      EXPECT_EQ(p.OpenSerial(1), -16);
+    }
+    SetLockRemovalHook(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Inode(s.Lock(0)), swapped);
+    EXPECT_EQ(testutil::ReadFile(s.Lock(0)), PidText(getppid()));
+    EXPECT_EQ(s.LockDirFiles(), std::vector<std::string>{"LCK..ttyS0"});
+    EXPECT_EQ(s.rig.backend.OpenFds(), 0);
+  }
+  // Without a swap the same removals go through.
+  SerialRig s;
+  testutil::WriteFile(s.Lock(0), PidText(DeadPid()));
+  int calls = 0;
+  SetLockRemovalHook([&](const std::string&) { calls++; });
+  Port p(s.profile.get());
+  EXPECT_EQ(p.OpenSerial(1), 0);
+  p.CloseSerial();
+  SetLockRemovalHook(nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(s.LockDirFiles().empty());
+}
+
+// Temporary files a crashed run left beside the lock go when their maker (the pid in the name) is gone;
+// those of a running maker, and names of other forms, stay.
+TEST(SerialLock, TemporaryFilesOfACrashedRunAreRemoved) {
+  SerialRig s;
+  const std::string dead = std::to_string(DeadPid()), live = std::to_string(getppid());
+  const std::vector<std::string> kept = {"LTMP.LCK..ttyS0." + live + ".a1B2c3", "LTMP.LCK..ttyS1." + dead + ".a1B2c3",
+                                         "LTMP." + dead, "LTMP.LCK..ttyS0.x" + dead + ".a1B2c3"};
+  for (const std::string& name : kept) testutil::WriteFile(s.ini.LockDir() + "/" + name, "");
+  for (const char* rest : {".a1B2c3", ".judged"})
+    testutil::WriteFile(s.ini.LockDir() + "/LTMP.LCK..ttyS0." + dead + rest, PidText(std::stol(dead)));
+  Port p(s.profile.get());
+  ASSERT_EQ(p.OpenSerial(1), 0);
+  p.CloseSerial();
+  std::vector<std::string> left = s.LockDirFiles();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
 }
 
 // What a Velto cable passes on: whether the break (the chip's reset) ever came while RTS (its clock) was high.
@@ -265,15 +343,23 @@ TEST(SerialPortDriver, SettingsAreRememberedAndMinusOneKeepsThem) {
 // A line whose reads can hang up or be interrupted.
 struct ScriptedBackend : sim::SimBackend {
   using sim::SimBackend::SimBackend;
-  std::vector<int> selects;  // results of the next select calls (EINTR for -1); then readable
+  std::vector<int> selects;  // results of the next waits (EINTR for -1, POLLERR for -2); then readable
   std::vector<int> reads;    // results of the next reads: bytes delivered, 0 hang-up, -1 EINTR
   int selectCalls = 0, readCalls = 0;
-  int select(int, fd_set*, fd_set*, fd_set*, timeval*) override {
+  int waitedFor = -1;
+  int poll(pollfd* p, nfds_t n, int) override {
     selectCalls++;
+    if (n != 1) return -1;
+    waitedFor = p->events & POLLIN ? p->fd : -1;
+    p->revents = POLLIN;
     if (selectCalls > 1000) return 0;  // a spinning caller ends here as a time-out
     if (selects.empty()) return 1;
     int r = selects.front();
     selects.erase(selects.begin());
+    if (r == -2) {
+      p->revents = POLLERR;
+      return 1;
+    }
     if (r < 0) errno = EINTR;
     return r;
   }
@@ -316,6 +402,7 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
       {"a signal in the read", {}, {-1, 8}, 8},
       {"hang-up", {}, {0}, -16},
       {"hang-up after some bytes", {}, {2, 0}, -16},
+      {"an error on the line", {-2}, {8}, -16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,6 +416,7 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
     b.reads = c.reads;
     EXPECT_EQ(q.ReadSerial(buf, 8), c.result);
     EXPECT_LT(b.selectCalls, 10);
+    EXPECT_EQ(b.waitedFor, q.Fd());  // the wait was for input on the port itself
   }
 }
 

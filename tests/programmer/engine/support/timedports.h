@@ -40,7 +40,7 @@ class TimedSys : public hw::Sys {
   int tcdrain(int fd) override { return inner.tcdrain(fd); }
   ssize_t read(int fd, void* b, size_t n) override { return inner.read(fd, b, n); }
   ssize_t write(int fd, const void* b, size_t n) override { return inner.write(fd, b, n); }
-  int select(int n, fd_set* r, fd_set* w, fd_set* e, timeval* x) override { return inner.select(n, r, w, e, x); }
+  int poll(pollfd* p, nfds_t n, int ms) override { return inner.poll(p, n, ms); }
   int flock(int fd, int op) override { return inner.flock(fd, op); }
 
  private:
