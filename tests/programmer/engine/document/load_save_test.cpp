@@ -80,6 +80,14 @@ std::unique_ptr<e2AppWinInfo> EditedDoc(bool clearBeforeLoad)
     return doc;
 }
 
+// A file's text, the format it looks like, and the load's result.
+struct Case {
+    const char* what;
+    std::string text;
+    int format;
+    int result;
+};
+
 } // namespace
 
 TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
@@ -102,12 +110,6 @@ TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
     for (unsigned long a = 0x40F00; a < 0x41100; a += 16)
         srecFrom40F00 += Srec('2', a, 3, Bytes(16, 0x5A));
 
-    struct Case {
-        const char* what;
-        std::string text;
-        int format;
-        int result;
-    };
     const Case cases[] = {
         {"HEX bad first record", hexBadSum, INTEL, -5},
         {"HEX truncated record", ":1000000001020304\n", INTEL, -5},
@@ -185,12 +187,6 @@ TEST(DocumentLoad, BinaryImagesThatLookLikeText)
     h.size = 2048;
     Bytes e2p = golden::E2pFile(h, Bytes(2048, 0x11));
     e2p.resize(400); // the magic and a header, then the image breaks off
-    struct Case {
-        const char* what;
-        std::string text;
-        int format;
-        int result;
-    };
     const Case cases[] = {
         {"E2P magic", Text(e2p), E2P, -5},
         {"colon and hex digits", WrongSum(Ihex(0, 0, {0xDE, 0xAD, 0xBE, 0xEF})) + std::string(40, '\0'), INTEL, -5},
