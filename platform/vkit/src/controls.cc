@@ -18,6 +18,7 @@
 
 #include "fonts.h"
 #include "textfield.h"
+#include "tooltip.h"
 #include "kitinternal.h"
 #include "vkit/vapp.h"
 #include "vkit/vicon.h"
@@ -296,7 +297,7 @@ void vControlSet::Create(int index) {
         break;
     }
     if (c.obj.tip && c.obj.kind != C_Frame && c.obj.kind != C_List)
-        XtVaSetValues(c.widget, XtNtip, c.obj.tip, nullptr);
+        kit::SetToolTip(c.widget, c.obj.tip);
     ApplyState(index);
 }
 
