@@ -111,7 +111,7 @@ void RegisterControlActions(XtAppContext context) {
 vControlSet::vControlSet(Widget form, vControlSink* sink, bool flowRight, bool escapeCancels)
     : form_(form), sink_(sink), flowRight_(flowRight), escapeCancels_(escapeCancels) {
     Roots()[form_] = this;
-    XtOverrideTranslations(form_, XtParseTranslationTable(kKeyTranslations));
+    XtOverrideTranslations(form_, kit::Translations(kKeyTranslations));
 }
 
 vControlSet::~vControlSet() {
@@ -241,7 +241,7 @@ void vControlSet::Create(int index) {
                       XtNleftMargin, kit::kMarkSize + 6, nullptr);
         if (c.obj.kind == C_RadioButton) {
             // A second click on the chosen radio button leaves it chosen.
-            XtOverrideTranslations(c.widget, XtParseTranslationTable("<Btn1Down>,<Btn1Up>: set() notify()"));
+            XtOverrideTranslations(c.widget, kit::Translations("<Btn1Down>,<Btn1Up>: set() notify()"));
         }
         c.value = c.value ? 1 : 0;
         XtAddCallback(c.widget, XtNcallback, &vControlSet::Activated, client(0));
@@ -252,7 +252,7 @@ void vControlSet::Create(int index) {
         XFontStruct* font = FontOf(c.widget);
         const int h = font->ascent + font->descent + 6;
         XtVaSetValues(c.widget, XtNwidth, chars * font->max_bounds.width + 10, XtNheight, h, nullptr);
-        XtOverrideTranslations(c.widget, XtParseTranslationTable(kFieldTranslations));
+        XtOverrideTranslations(c.widget, kit::Translations(kFieldTranslations));
         break;
     }
     case C_ComboBox: {
