@@ -45,10 +45,12 @@ set(LAB_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
 set(LAB_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan-system-libraries.supp)
 # The options of every test; `log_path` gets the test driver's name appended by lab_add_gtest.
 set(lab_common_options "print_stacktrace=1:halt_on_error=1")
-# Allocation stacks are taken by the slow unwinder: the X libraries keep no frame pointers, and a leak's stack
-# must reach the call it came from for the suppressions to tell the libraries' own memory from ours.
-set(LAB_SANITIZER_ASAN_OPTIONS
-  "${lab_common_options}:detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0")
+set(LAB_SANITIZER_ASAN_OPTIONS "${lab_common_options}:detect_leaks=1:check_initialization_order=1")
+# For the tests of the programmer and its GUI kit (and the programs they start), allocation stacks are taken
+# by the slow unwinder: Xt keeps no frame pointers, and a leak's stack must reach the Xt call it came from for
+# the suppressions to tell Xt's own memory from ours. The GTK and wx programs keep the fast one: their start
+# is so full of allocations that the slow one breaks the tests' bounds for a window to show.
+set(LAB_SANITIZER_SLOW_UNWIND_DIRS "/tests/platform/vkit" "/tests/programmer/")
 set(LAB_SANITIZER_LSAN_OPTIONS "suppressions=${LAB_SANITIZER_SUPPRESSIONS}:print_suppressions=0")
 set(LAB_SANITIZER_UBSAN_OPTIONS "${lab_common_options}")
 # Sanitized code runs a few times slower: every test's time limit grows by this factor.

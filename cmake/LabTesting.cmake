@@ -28,8 +28,16 @@ function(lab_add_gtest name)
   if(LAB_SANITIZE)
     # Each driver's reports carry its name; every test belongs to the fixture that reads them at the end.
     set(log "log_path=${LAB_SANITIZER_REPORTS}/${name}")
+    set(asan "${LAB_SANITIZER_ASAN_OPTIONS}")
+    foreach(dir IN LISTS LAB_SANITIZER_SLOW_UNWIND_DIRS)
+      string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${dir}" at)
+      if(at GREATER -1)
+        string(APPEND asan ":fast_unwind_on_malloc=0")
+        break()
+      endif()
+    endforeach()
     string(APPEND props " FIXTURES_REQUIRED sanitizer ENVIRONMENT \""
-      "ASAN_OPTIONS=${LAB_SANITIZER_ASAN_OPTIONS}:${log};"
+      "ASAN_OPTIONS=${asan}:${log};"
       "LSAN_OPTIONS=${LAB_SANITIZER_LSAN_OPTIONS};"
       "UBSAN_OPTIONS=${LAB_SANITIZER_UBSAN_OPTIONS}:${log}\"")
   endif()
