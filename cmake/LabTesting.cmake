@@ -21,7 +21,26 @@ function(lab_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(LAB_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${LAB_SANITIZER_TIMEOUT_FACTOR}")
+  endif()
   set(props "LABELS \"${T_LABELS}\" TIMEOUT ${T_TIMEOUT}")
+  if(LAB_SANITIZE)
+    # Each driver's reports carry its name; every test belongs to the fixture that reads them at the end.
+    set(log "log_path=${LAB_SANITIZER_REPORTS}/${name}")
+    set(asan "${LAB_SANITIZER_ASAN_OPTIONS}")
+    foreach(dir IN LISTS LAB_SANITIZER_SLOW_UNWIND_DIRS)
+      string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${dir}" at)
+      if(at GREATER -1)
+        string(APPEND asan ":fast_unwind_on_malloc=0")
+        break()
+      endif()
+    endforeach()
+    string(APPEND props " FIXTURES_REQUIRED sanitizer ENVIRONMENT \""
+      "ASAN_OPTIONS=${asan}:${log};"
+      "LSAN_OPTIONS=${LAB_SANITIZER_LSAN_OPTIONS};"
+      "UBSAN_OPTIONS=${LAB_SANITIZER_UBSAN_OPTIONS}:${log}\"")
+  endif()
   if(T_GUI AND T_LOCK)
     message(FATAL_ERROR "lab_add_gtest(${name}): GUI and LOCK together are not supported")
   elseif(T_GUI)
@@ -37,7 +56,8 @@ function(lab_add_gtest name)
     LAB_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     LAB_TEST_BIN_DIR="${LAB_TEST_BIN_DIR}"
     LAB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    LAB_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    LAB_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    LAB_SANITIZER_PRELOAD="${LAB_SANITIZER_PRELOAD}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)

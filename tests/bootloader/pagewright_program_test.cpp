@@ -48,8 +48,8 @@ class PagewrightProgram : public testing::Test {
   void Start(const std::string& scenario) {
     std::ofstream(scratch + "/bus") << scenario;
     ASSERT_TRUE(program.Start("pagewright",
-                              {"LD_PRELOAD=" + std::string(FAKEUSB_PATH), "FAKEUSB_SCENARIO=" + scratch + "/bus",
-                               "FAKEUSB_LOG=" + log},
+                              {"LD_PRELOAD=" LAB_SANITIZER_PRELOAD + std::string(FAKEUSB_PATH),
+                               "FAKEUSB_SCENARIO=" + scratch + "/bus", "FAKEUSB_LOG=" + log},
                               "pagewright", scratch + "/stdout"));
     // Its window is up and painted: the start said nothing of its toolkit on standard error.
     EXPECT_EQ(ToolkitWarnings(program.Errors()), "") << program.Errors();

@@ -20,6 +20,7 @@
 
 #include "fonts.h"
 #include "textfield.h"
+#include "tooltip.h"
 #include "kitinternal.h"
 #include "vkit/vapp.h"
 #include "vkit/vicon.h"
@@ -145,7 +146,7 @@ void RegisterControlActions(XtAppContext context) {
 vControlSet::vControlSet(Widget form, vControlSink* sink, bool flowRight, bool escapeCancels)
     : form_(form), sink_(sink), flowRight_(flowRight), escapeCancels_(escapeCancels) {
     Roots()[form_] = this;
-    XtOverrideTranslations(form_, XtParseTranslationTable(kKeyTranslations));
+    XtOverrideTranslations(form_, kit::Translations(kKeyTranslations));
 }
 
 vControlSet::~vControlSet() {
@@ -281,7 +282,7 @@ void vControlSet::Create(int index) {
                       XtNleftMargin, kit::kMarkSize + 6, nullptr);
         // The mark on the left shows the state; the kit keeps the toggle's own state (drawn inverted, white on
         // black) off and works out the new value itself.
-        XtOverrideTranslations(c.widget, XtParseTranslationTable("<Btn1Down>,<Btn1Up>: notify()"));
+        XtOverrideTranslations(c.widget, kit::Translations("<Btn1Down>,<Btn1Up>: notify()"));
         c.value = c.value ? 1 : 0;
         XtAddCallback(c.widget, XtNcallback, &vControlSet::Activated, client(0));
         break;
@@ -291,7 +292,7 @@ void vControlSet::Create(int index) {
         XFontStruct* font = FontOf(c.widget);
         const int h = font->ascent + font->descent + 6;
         XtVaSetValues(c.widget, XtNwidth, chars * font->max_bounds.width + 10, XtNheight, h, nullptr);
-        XtOverrideTranslations(c.widget, XtParseTranslationTable(kFieldTranslations));
+        XtOverrideTranslations(c.widget, kit::Translations(kFieldTranslations));
         break;
     }
     case C_ComboBox: {
@@ -336,7 +337,7 @@ void vControlSet::Create(int index) {
         break;
     }
     if (c.obj.tip && c.obj.kind != C_Frame && c.obj.kind != C_List)
-        XtVaSetValues(c.widget, XtNtip, c.obj.tip, nullptr);
+        kit::SetToolTip(c.widget, c.obj.tip);
     SolidInsensitiveText(c.widget);
     ApplyState(index);
 }

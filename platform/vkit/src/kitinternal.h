@@ -27,6 +27,10 @@ inline int BorderOf(Widget w) {
 }
 
 void RegisterActions(XtAppContext context);
+
+// The parsed form of a translation table text. Xt cannot free a parsed table, and one serves every widget it
+// is given to: each text is parsed once per process.
+XtTranslations Translations(const char* table);
 void InstallDumpSignal(XtAppContext context);
 void ReleaseDisplayResources();
 

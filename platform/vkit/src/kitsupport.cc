@@ -89,10 +89,18 @@ void RegisterActions(XtAppContext context) {
 
 void SetShellCloseHandler(Widget shell, const void* owner, std::function<void()> fn) {
     CloseHandlers()[shell] = CloseHandler{owner, std::move(fn)};
-    XtOverrideTranslations(shell, XtParseTranslationTable("<Message>WM_PROTOCOLS: vkit-wm-close()"));
+    XtOverrideTranslations(shell, Translations("<Message>WM_PROTOCOLS: vkit-wm-close()"));
 }
 
 void ClearShellCloseHandler(Widget shell) { CloseHandlers().erase(shell); }
+
+XtTranslations Translations(const char* table) {
+    // Never destroyed: widgets keep the tables for as long as they live.
+    static auto* parsed = new std::map<std::string, XtTranslations>;
+    auto it = parsed->find(table);
+    if (it == parsed->end()) it = parsed->emplace(table, XtParseTranslationTable(table)).first;
+    return it->second;
+}
 
 Pixmap CheckBitmap(bool on) { return Mark(on ? 1 : 0); }
 Pixmap RadioBitmap(bool on) { return Mark(on ? 3 : 2); }

@@ -319,3 +319,53 @@ TEST_F(Dialogs, IconsOnTheScreenMatchTheirData) {
     EXPECT_EQ(wrong, 0);
     EXPECT_NE(kTestIcon.Dimmed(dpy), kTestIcon.Get(dpy));
 }
+
+namespace {
+// Viewable override-redirect windows at the top of the screen: the tool tip, as long as no menu is open.
+int ShownTips() {
+    Display* dpy = theApp->XDisplay();
+    XSync(dpy, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return -1;
+    int shown = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attrs{};
+        if (XGetWindowAttributes(dpy, children[i], &attrs) && attrs.override_redirect &&
+            attrs.map_state == IsViewable)
+            ++shown;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+}  // namespace
+
+// A dialog deleted while the pointer rests on one of its controls that has a tool tip: before the tip shows
+// (its timer armed) and while it shows. The tip must neither read the freed control nor stay on the screen.
+TEST_F(Dialogs, DeletedDialogLeavesNoToolTipBehind) {
+    static CommandObject fields[] = {
+        {C_Label, 364, 0, "Name", nullptr, CA_MainMsg, 1, 0, 0, 0, 0, nullptr},
+        {C_TextIn, 366, 0, "", nullptr, 0, 1, 0, 0, 364, 20, "Kennung eingeben"},
+        {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, 0, 366, 0, "Übernehmen"},
+        {C_EndOfList, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr},
+    };
+    for (const int restMs : {30, 1500}) {
+        SCOPED_TRACE("pointer rests " + std::to_string(restMs) + " ms");
+        auto dialog = std::make_unique<vDialog>(win.get(), "Notiz");
+        dialog->AddCommands(fields);
+        dialog->ShowDialog("Name");
+        ASSERT_TRUE(dialog->IsMapped());
+        ASSERT_EQ(ShownTips(), 0);
+        const Rect field = Centre(Geo(*dialog, 366));
+        Xdo("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y), restMs);
+        if (restMs > 1000) ASSERT_EQ(ShownTips(), 1) << "the field's tip did not show";
+        dialog.reset();
+        vTest::Pump(1500);  // longer than the tip's delay
+        EXPECT_EQ(ShownTips(), 0);
+    }
+    // The tip still serves the controls that remain.
+    const Rect button = Centre(Geo(*win, 334));
+    Xdo("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y), 1500);
+    EXPECT_EQ(ShownTips(), 1);
+    Xdo("mousemove 0 0", 300);
+}

@@ -214,7 +214,7 @@ int Bench::Run() {
         setenv("PORTSIM_CONFIG", Path("rig.txt").c_str(), 1);
         setenv("LAB_NO_REAL_PORTS", "1", 1);
         setenv("VKIT_DUMP", Path("dump.txt").c_str(), 1);
-        setenv("LD_PRELOAD", lib.c_str(), 1);
+        setenv("LD_PRELOAD", (LAB_SANITIZER_PRELOAD + lib).c_str(), 1);
         setenv("HOME", dir.c_str(), 1);
         unsetenv("PORTSIM_OWNER");
         if (chdir(dir.c_str()) != 0) _exit(126);

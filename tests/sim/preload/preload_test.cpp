@@ -76,7 +76,7 @@ struct Bench {
   int Run(const std::vector<std::string>& args, bool preload = true, const std::string& library = PORTSIM_LIBRARY) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LAB_NO_REAL_PORTS=1", "KALMISTO_INI=" + dir + "/e2p.ini",
                                     "PORTSIM_CONFIG=" + dir + "/rig.txt", "HOME=" + dir};
-    if (preload) env.push_back("LD_PRELOAD=" + library);
+    if (preload) env.push_back("LD_PRELOAD=" LAB_SANITIZER_PRELOAD + library);
     std::vector<std::string> argv = {PORTSIM_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;

@@ -89,6 +89,8 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     const int result = RUN_ALL_TESTS();
+    // Timers that fired last delete themselves through calls still queued.
+    wxTheApp->ProcessPendingEvents();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
