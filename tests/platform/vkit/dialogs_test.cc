@@ -358,7 +358,9 @@ TEST_F(Dialogs, DeletedDialogLeavesNoToolTipBehind) {
         ASSERT_EQ(ShownTips(), 0);
         const Rect field = Centre(Geo(*dialog, 366));
         Xdo("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y), restMs);
-        if (restMs > 1000) ASSERT_EQ(ShownTips(), 1) << "the field's tip did not show";
+        if (restMs > 1000) {
+            ASSERT_EQ(ShownTips(), 1) << "the field's tip did not show";
+        }
         dialog.reset();
         vTest::Pump(1500);  // longer than the tip's delay
         EXPECT_EQ(ShownTips(), 0);
