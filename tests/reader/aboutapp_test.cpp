@@ -156,16 +156,26 @@ TEST(AppAbout, ExtraHeightGoesToTheLinkRow)
 TEST(AppAbout, EveryRowGetsItsFullHeightOnceShown)
 {
     // Text heights are known only on screen; a box sized before that squeezed the link row.
+    // The box is looked at once it has been laid out on screen (a slow machine takes longer than a fixed
+    // pause), and at the latest after ten seconds.
     bool checked = false;
-    After(300, [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::function<void()> look = [&] {
         AppAbout* box = OpenBox();
         ASSERT_NE(box, nullptr);
-        EXPECT_GE(box->GetClientSize().y, box->GetSizer()->GetMinSize().y);
         wxWindow* link = FindByName(box, "hyperlink");
+        const bool sized = box->GetClientSize().y >= box->GetSizer()->GetMinSize().y &&
+                           link->GetSize().y >= link->GetBestSize().y;
+        if (!sized && std::chrono::steady_clock::now() < deadline) {
+            After(100, look);
+            return;
+        }
+        EXPECT_GE(box->GetClientSize().y, box->GetSizer()->GetMinSize().y);
         EXPECT_GE(link->GetSize().y, link->GetBestSize().y);
         checked = true;
         PressOk();
-    });
+    };
+    After(300, look);
     { AppAbout box(nullptr, 0); }
     EXPECT_TRUE(checked);
 }

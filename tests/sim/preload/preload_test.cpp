@@ -77,6 +77,9 @@ struct Bench {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LAB_NO_REAL_PORTS=1", "KALMISTO_INI=" + dir + "/e2p.ini",
                                     "PORTSIM_CONFIG=" + dir + "/rig.txt", "HOME=" + dir};
     if (preload) env.push_back("LD_PRELOAD=" LAB_SANITIZER_PRELOAD + library);
+    // A sanitizer build's options (report folder, suppressions) reach the probe like every started program.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     std::vector<std::string> argv = {PORTSIM_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;

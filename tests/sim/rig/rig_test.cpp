@@ -149,7 +149,12 @@ TEST(RigFile, C65RegistersPresetAndReported) {
 TEST(RigFileDeathTest, FatalViolations) {
   sim::Rig rig;
   rig.Configure("lpt 0 base 0x378\nviolations fatal\n");
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer the fault is its report: it catches the signal, reports it and ends the program.
+  EXPECT_DEATH(rig.backend.inb(0x378), "SEGV");
+#else
   EXPECT_EXIT(rig.backend.inb(0x378), ::testing::KilledBySignal(SIGSEGV), "");
+#endif
   rig.backend.ioperm(0x378, 3, 1);
   rig.backend.inb(0x378);
   EXPECT_EQ(rig.backend.violations, 0);
