@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -157,12 +158,35 @@ int Tty(const char* node) {
 
 // The lock code works on the machine's lock folder here: it runs only when every call it makes on a path is
 // answered by the simulation library, which keeps that folder out of reach.
+// In a sanitizer build the sanitizer's runtime is preloaded first and wraps some of these calls itself; it hands
+// each on to the next library that defines it, which is the simulation library only when that one comes
+// straight after it in LD_PRELOAD and defines the call.
+bool ReachesSimulation(const char* call, const Dl_info& where) {
+  if (std::strstr(where.dli_fname, "libportsim")) return true;
+  if (!std::strstr(where.dli_fname, "libasan")) return false;
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (!preload) return false;
+  const std::string list = preload;
+  const size_t sep = list.find_first_of(" :");
+  if (sep == std::string::npos || list.substr(0, sep).find("libasan") == std::string::npos) return false;
+  std::string second = list.substr(sep + 1);
+  second = second.substr(0, second.find_first_of(" :"));
+  if (second.find("libportsim") == std::string::npos) return false;
+  void* lib = dlopen(second.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib) return false;
+  void* own = dlsym(lib, call);
+  Dl_info there{};
+  const bool defined = own && dladdr(own, &there) && there.dli_fname && std::strstr(there.dli_fname, "libportsim");
+  dlclose(lib);
+  return defined;
+}
+
 bool LockCallsCaught() {
   for (const char* call : {"open", "openat", "link", "linkat", "unlink", "rename", "renameat2", "lstat", "stat",
                            "fstatat", "mkostemp", "opendir"}) {
     Dl_info where{};
     void* f = dlsym(RTLD_DEFAULT, call);
-    if (!f || !dladdr(f, &where) || !where.dli_fname || !std::strstr(where.dli_fname, "libportsim")) {
+    if (!f || !dladdr(f, &where) || !where.dli_fname || !ReachesSimulation(call, where)) {
       std::printf("%s is not caught; not running the lock code\n", call);
       return false;
     }

@@ -10,6 +10,10 @@
 
 #include "rig.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 
 struct Scratch {
@@ -151,7 +155,13 @@ TEST(RigFileDeathTest, FatalViolations) {
   rig.Configure("lpt 0 base 0x378\nviolations fatal\n");
 #if defined(__SANITIZE_ADDRESS__)
   // Under AddressSanitizer the fault is its report: it catches the signal, reports it and ends the program.
-  EXPECT_DEATH(rig.backend.inb(0x378), "SEGV");
+  // That report is this test's expectation, so it goes to the death test's standard error, not among findings.
+  EXPECT_DEATH(
+      {
+        __sanitizer_set_report_path("stderr");
+        rig.backend.inb(0x378);
+      },
+      "SEGV");
 #else
   EXPECT_EXIT(rig.backend.inb(0x378), ::testing::KilledBySignal(SIGSEGV), "");
 #endif
