@@ -1,14 +1,31 @@
 #include "textfield.h"
 
 #include <X11/StringDefs.h>
+#include <X11/IntrinsicP.h>  // before the private header of the text class
 #include <X11/Xaw/AsciiText.h>
+#include <X11/Xaw/TextP.h>
 
 namespace kit {
 namespace {
 
-// Athena keeps a record of the text a field has selected until the selection is given up, which destroying the
-// field does not do: a field goes only after it let go of its selection.
-void LetGoOfSelection(Widget w, XtPointer, XtPointer) { XawTextUnsetSelection(w); }
+// Athena keeps a record of each selection a field took ("salted away" with its atoms) until another owner takes
+// it; destroying the field frees none of them. The field gives its selections up and frees those records when it
+// goes, leaving empty lists for the widget's own destroy method and any late call of Xt.
+void FreeSalts(XawTextSelectionSalt*& list) {
+    while (XawTextSelectionSalt* salt = list) {
+        list = salt->next;
+        XtFree(reinterpret_cast<char*>(salt->s.selections));
+        XtFree(salt->contents);
+        XtFree(reinterpret_cast<char*>(salt));
+    }
+}
+
+void LetGoOfSelection(Widget w, XtPointer, XtPointer) {
+    XawTextUnsetSelection(w);
+    TextWidget text = reinterpret_cast<TextWidget>(w);
+    FreeSalts(text->text.salt);
+    FreeSalts(text->text.salt2);
+}
 
 }  // namespace
 
