@@ -13,6 +13,7 @@
 
 #include "e2app.h"
 #include "e2cmdw.h"
+#include "filenames.h"
 #include "systemtext.h"
 
 namespace {
@@ -51,10 +52,7 @@ std::string Absolute(const std::string& path) {
 bool Readable(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return FileExist(path);
 }
 
 }  // namespace
