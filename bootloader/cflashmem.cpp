@@ -55,26 +55,39 @@ void CFlashmem::display(Communicate* window) const {
 
 void CFlashmem::readFromIHEX(char* filename, Communicate* window) {
   error = 0;
+  errorText.clear();
   FILE* file = std::fopen(filename, "rb");
   if (!file) {
-    window->AppendLog(std::string(text::kCannotOpen1) + filename + text::kCannotOpen2);
-    error = 1;
+    Refuse(std::string(text::kCannotOpen1) + filename + text::kCannotOpen2, window);
     return;
   }
   unsigned int address = 0;
   unsigned int lineno = 0;
+  unsigned long stored = 0;
   unsigned char data[256];
   int n;
   while ((n = readhex(file, &address, data, &lineno)) >= 0) {
     for (int i = 0; i < n; ++i) insertData(address + static_cast<unsigned int>(i), data[i]);
+    stored += static_cast<unsigned long>(n);
   }
   std::fclose(file);
   // A bad line must not pass for the end of the file: the image would be cut short unnoticed.
-  if (n == kHexMalformed || n == kHexChecksum || n == kHexBeyond64K) {
-    const char* what = n == kHexMalformed ? text::kBadRecord : n == kHexChecksum ? text::kBadChecksum : text::kBeyond64K;
-    window->AppendLog(std::string(what) + std::to_string(lineno) + text::kOfFile + filename + text::kBangEnd);
-    error = 1;
+  if (n != kHexEnd) {
+    const char* what = n == kHexChecksum        ? text::kBadChecksum
+                       : n == kHexBeyond64K     ? text::kBeyond64K
+                       : n == kHexDataBeyond64K ? text::kDataBeyond64K
+                                                : text::kBadRecord;
+    Refuse(std::string(what) + std::to_string(lineno) + text::kOfFile + filename + text::kBangEnd, window);
+  } else if (stored == 0) {
+    // Nothing to upload: an empty file, or one of its end record only.
+    Refuse(text::kNoData, window);
   }
+}
+
+void CFlashmem::Refuse(const std::string& message, Communicate* window) {
+  window->AppendLog(message);
+  errorText = message;
+  error = 1;
 }
 
 int sscanhex(unsigned char* text, unsigned int* result, int digits) {
@@ -130,8 +143,11 @@ int readhex(FILE* file, unsigned int* address, unsigned char* data, unsigned int
     sum += value;
   }
   if (sum & 0xFF) return kHexChecksum;
-  // The board takes 16-bit page addresses: data above 64 KB would land on the lowest pages and overwrite
-  // the application's start, so an extended segment or linear base other than 0 refuses the file.
+  // The board takes 16-bit page addresses, and the bytes past 0xFFFF would go on at 0x10000: the
+  // upload would write the first pages and stop there, leaving a half-programmed board.
+  if (type == 0 && *address + count > 0x10000) return kHexDataBeyond64K;
+  // Likewise data above 64 KB would land on the lowest pages and overwrite the application's start, so
+  // an extended segment or linear base other than 0 refuses the file.
   if (type == kExtendedSegment || type == kExtendedLinear)
     for (unsigned int i = 0; i < count; ++i)
       if (data[i] != 0) return kHexBeyond64K;

@@ -105,12 +105,13 @@ void Communicate::LoadFile(const std::string& path) {
 }
 
 void Communicate::Upload() {
-  if (!image_ || !image_->getFirstpage()) {
-    AppendLog(text::kNoFileLoaded);
+  // A refused file says again why, rather than that there was none.
+  if (image_ && image_->getError()) {
+    AppendLog(image_->getErrorText() + text::kNotUploaded);
     return;
   }
-  if (image_->getError()) {
-    AppendLog(text::kFileHasErrors);
+  if (!image_ || !image_->getFirstpage()) {
+    AppendLog(text::kNoFileLoaded);
     return;
   }
   if (!link_ || !link_->isConnected() || link_->getError()) {

@@ -11,8 +11,10 @@ constexpr const char* kPageAddress = "Adresse der Seite: ";
 constexpr const char* kBadRecord = "Fehler: Ung\xfcltiger Datensatz in Zeile ";
 constexpr const char* kBadChecksum = "Fehler: Falsche Pr\xfc" "fsumme in Zeile ";
 constexpr const char* kBeyond64K = "Fehler: Erweiterte Adresse \xfc" "ber 64 KB in Zeile ";
+constexpr const char* kDataBeyond64K = "Fehler: Datensatz reicht \xfc" "ber 64 KB hinaus in Zeile ";
 constexpr const char* kOfFile = " der Datei ";
 constexpr const char* kBangEnd = " !\n\n";
+constexpr const char* kNoData = "Die Datei enth\xe4lt keine Daten !\n\n";
 
 // Searching the board.
 constexpr const char* kOpenFailed = "Warnung: Das USB-Ger\xe4t kann nicht ge\xf6" "ffnet werden: ";
@@ -42,7 +44,7 @@ constexpr const char* kStarted = "\nDas Programm wurde gestartet.\n";
 constexpr const char* kPageSizeZero =
     "Fehler: Das Board meldet die Seitengr\xf6\xdf" "e 0. Es wird keine Datei gelesen und nichts \xfc" "bertragen !\n\n";
 constexpr const char* kNoFileLoaded = "Es ist keine Datei geladen !\n\n";
-constexpr const char* kFileHasErrors = "Die Datei enth\xe4lt Fehler und wird nicht \xfc" "bertragen !\n\n";
+constexpr const char* kNotUploaded = "Die Datei wird nicht \xfc" "bertragen !\n\n";
 constexpr const char* kPageSizeChanged =
     "Die Seitengr\xf6\xdf" "e des Boards passt nicht zur geladenen Datei. Bitte laden Sie die Datei neu !\n\n";
 constexpr const char* kUploadAborted = "Die \xdc" "bertragung wurde abgebrochen.\n\n";

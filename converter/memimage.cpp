@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "replacefile.h"
+
 namespace {
 
 const char kHeader[] = "v2.0 raw";
@@ -70,14 +72,18 @@ bool WriteMemImage(const std::string& inputPath, const std::string& outputPath)
     FileHandle in(std::fopen(inputPath.c_str(), "rb"));
     if (!in)
         return false;
-    FILE* out = std::fopen(outputPath.c_str(), "wb");
+    // The image is written beside the output and takes its place only when complete: a conversion
+    // that fails (a full disk, a read error) leaves the previous image as it was.
+    const std::string temp = TemporaryNameBeside(outputPath);
+    FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out)
         return false;
-    bool ok = WriteImage(in.get(), out);
+    bool ok = WriteImage(in.get(), out) && FlushToDisk(out);
     // The last buffered bytes reach the disk only here, so its failure counts as well.
     ok = (std::fclose(out) == 0) && ok;
+    ok = ok && MoveOver(temp, outputPath);
     if (!ok)
-        std::remove(outputPath.c_str());
+        std::remove(temp.c_str());
     return ok;
 }
 

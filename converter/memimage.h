@@ -13,8 +13,9 @@ std::string ReplaceBinByPro(const std::string& name);
 // Only the file name changes, so the image always lands beside its input.
 std::string MemImagePathFor(const std::string& inputPath);
 
-// Writes the image of the file at inputPath to outputPath. False if the input cannot be
-// read to its end or the output cannot be written completely; no output is left then.
+// Writes the image of the file at inputPath to outputPath, replacing a file there once the whole
+// image is written. False if the input cannot be read to its end or the image cannot be written
+// completely; a file at outputPath is then left as it was.
 bool WriteMemImage(const std::string& inputPath, const std::string& outputPath);
 
 // Converts the file at inputPath into the image at MemImagePathFor(inputPath). A path whose

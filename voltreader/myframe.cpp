@@ -1,6 +1,7 @@
 #include "myframe.h"
 
 #include <cstdio>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -23,6 +24,9 @@ float tracePrevious = 0.0f;
 namespace {
 
 enum { ID_TIMER = 10, ID_START = 20, ID_STOP = 30 };
+
+// The column above the plot: a space, then the value field.
+constexpr int kTopSpace = 10, kFieldHeight = 45;
 
 // The trace is drawn pixel by pixel: GTK's cairo back end would blend the one-pixel lines
 // into their neighbours.
@@ -67,24 +71,28 @@ MyFrame::MyFrame(const wxString& title)
   statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, "status_line");
 
   auto* column = new wxFlexGridSizer(1);
-  column->Add(0, 10);
-  valueField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(246, 45),
+  column->Add(0, kTopSpace);
+  valueField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(246, kFieldHeight),
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_NO_VSCROLL, wxDefaultValidator, "text");
-  valueField->SetMinSize(wxSize(246, 45));
-  valueField->SetMaxSize(wxSize(246, 45));
+  valueField->SetMinSize(wxSize(246, kFieldHeight));
+  valueField->SetMaxSize(wxSize(246, kFieldHeight));
   column->Add(valueField, 0, wxALIGN_CENTER_HORIZONTAL);
 
+  // The choice fills the band between the value field and the plot, without a border above or below:
+  // a radio button is about as high as that band, and with borders the row would reach into the plot
+  // and hide its top rows (where a raw 1023 is drawn).
   auto* radios = new wxGridSizer(1, 2, 0, 0);
-  radios->SetMinSize(wxSize(300, -1));
+  radios->SetMinSize(wxSize(300, kPlotY - kTopSpace - kFieldHeight));
   voltsRadio = new wxRadioButton(this, wxID_ANY, "Spannung", wxDefaultPosition, wxDefaultSize, wxRB_GROUP,
                                  wxDefaultValidator, "radioButton");
   rawRadio = new wxRadioButton(this, wxID_ANY, "10Bit-Wert", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                "radioButton");
-  radios->Add(voltsRadio, 0, wxALL | wxALIGN_CENTER, 5);
-  radios->Add(rawRadio, 0, wxALL | wxALIGN_CENTER, 5);
+  radios->Add(voltsRadio, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER, 5);
+  radios->Add(rawRadio, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER, 5);
   column->Add(radios, 0, wxEXPAND);
 
-  column->Add(0, 148);
+  // The plot, and a gap below it.
+  column->Add(0, kPlotH + 8);
 
   auto* buttons = new wxGridSizer(1, 2, 0, 0);
   buttons->SetMinSize(wxSize(300, -1));
@@ -103,8 +111,12 @@ MyFrame::MyFrame(const wxString& title)
   Centre();
 
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  // On GTK the radios have the window's face already, and a colour of their own would take the fill
+  // of the chosen button's circle with it: its white dot would be drawn on white, the choice unseen.
+#ifndef __WXGTK__
   voltsRadio->SetBackgroundColour(face);
   rawRadio->SetBackgroundColour(face);
+#endif
   valueField->Disable();
   voltsRadio->SetValue(true);
 
@@ -159,17 +171,22 @@ void MyFrame::OnMeasureTimer(wxTimerEvent&) {
 void MyFrame::MeasureTick() {
   const bool measuring = stopButton->IsEnabled();
   if (!ConnectBoard()) {
-    if (measuring) {
-      valueField->Clear();
-      valueField->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-      valueField->SetValue("          Olimexino-Board\n           nicht gefunden!");
-    }
+    if (measuring) ShowMessage("          Olimexino-Board\n           nicht gefunden!");
     SetStatusText("Olimexino-Board nicht gefunden !");
     ShowNow();
     return;
   }
   if (measuring) {
     const unsigned int raw = MeasureAdc();
+    // The 0 of a failed read is no voltage: drawn as one, it would send a pupil looking for a wiring
+    // fault. The failure is said instead, and the trace waits for the next value.
+    if (LastMeasureFailed()) {
+      const std::string status = std::to_string(LastTransferStatus());
+      ShowMessage("             Messfehler\n            (Status " + status + ")");
+      SetStatusText("Messfehler (Status " + status + ") !");
+      ShowNow();
+      return;
+    }
     traceValue = raw / 1023.0f;
     valueField->Clear();
     valueField->SetFont(wxFont(25, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
@@ -194,6 +211,12 @@ void MyFrame::MeasureTick() {
   }
   SetStatusText("Olimexino-Board gefunden !");
   ShowNow();
+}
+
+void MyFrame::ShowMessage(const std::string& text) {
+  valueField->Clear();
+  valueField->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  valueField->SetValue(text);
 }
 
 void MyFrame::ShowNow() {

@@ -2,6 +2,8 @@
 // trace of the measured values in a black plot.
 #pragma once
 
+#include <string>
+
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -31,6 +33,8 @@ class MyFrame : public wxFrame {
   void OnCloseFrame(wxCloseEvent& event);
   void RedrawPlot();
   void RefreshBitmap();
+  // A message in place of the value, in the smaller font.
+  void ShowMessage(const std::string& text);
   // Repaints what the tick changed and flushes the drawing to the display at once.
   void ShowNow();
   // One step of the trace into the off-screen bitmap.

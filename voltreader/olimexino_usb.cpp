@@ -140,8 +140,7 @@ unsigned int ReadAdcWord(usb_dev_handle* handle, int selector) {
 unsigned int MeasureAdc() {
   SetupAdc(currentHandle, 0);
   const unsigned int raw = ReadAdcWord(currentHandle, 1);
-  // Fewer than the two value bytes would leave an old value in the buffer: that is a failed read.
-  if (lastStatus < 2) {
+  if (LastMeasureFailed()) {
     std::printf("> tbStatus: %d\n", lastStatus);
     std::printf("> Connection error!\n");
     std::fflush(stdout);
@@ -150,3 +149,8 @@ unsigned int MeasureAdc() {
   Sleep(100);
   return raw;
 }
+
+// Fewer than the two value bytes would leave an old value in the buffer: that is a failed read too.
+bool LastMeasureFailed() { return lastStatus < 2; }
+
+int LastTransferStatus() { return lastStatus; }

@@ -16,3 +16,8 @@ int SetupAdc(usb_dev_handle* handle, int channel);
 unsigned int ReadAdcWord(usb_dev_handle* handle, int selector);
 // One measurement on the current board: the raw converter value, or 0 after a failed read.
 unsigned int MeasureAdc();
+// Whether the last MeasureAdc failed, so that its 0 is no measured value: its read request gave an
+// error or fewer than the two value bytes.
+bool LastMeasureFailed();
+// Result of the last vendor request: after MeasureAdc, that of its read request.
+int LastTransferStatus();

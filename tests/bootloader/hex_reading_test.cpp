@@ -39,6 +39,7 @@ class HexReadingTest : public PagewrightTest {
     std::string name = path;
     image.readFromIHEX(name.data(), window);
     EXPECT_EQ(image.getError(), expectedError) << Log();
+    EXPECT_EQ(image.getErrorText().empty(), expectedError == 0) << Log();
     EXPECT_EQ(image.getPagecount(), Pages(image).size());
     return Pages(image);
   }
@@ -102,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0x80, 0x01}, {0x00, 0x02}}},
         HexCase{"RecordAcrossTwoPagesStartsItsPageAtTheRoundedAddress",
                 ":04003E00A1A2A3A434\n", {{0x3E, 0xA1}, {0x3F, 0xA2}, {0x40, 0xA3}, {0x41, 0xA4}}},
-        HexCase{"RecordPastFFFFGoesOnAt10000", ":04FFFE00B1B2B3B435\n",
-                {{0xFFFE, 0xB1}, {0xFFFF, 0xB2}, {0x10000, 0xB3}, {0x10001, 0xB4}}}),
+        HexCase{"RecordEndingAtFFFFIsAccepted", ":02FFFE00B1B29E\n", {{0xFFFE, 0xB1}, {0xFFFF, 0xB2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -134,8 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongChecksum", ":010010007779\n", "Falsche Prüfsumme in Zeile 2"},
         // Data above 64 KB would land on the lowest pages: the file cannot go through 16-bit page addresses.
         BadCase{"SegmentBaseNotZero", ":020000021000EC\n", "Erweiterte Adresse über 64 KB in Zeile 2"},
-        BadCase{"LinearBaseNotZero", ":020000040001F9\n", "Erweiterte Adresse über 64 KB in Zeile 2"}),
+        BadCase{"LinearBaseNotZero", ":020000040001F9\n", "Erweiterte Adresse über 64 KB in Zeile 2"},
+        // Its last bytes would go to 0x10000 and up, which no 16-bit page address reaches.
+        BadCase{"DataRecordRunningPastFFFF", ":04FFFE00B1B2B3B435\n", "Datensatz reicht über 64 KB hinaus in Zeile 2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file that stores no data byte has nothing to upload: it is refused at once.
+TEST_F(HexReadingTest, FileWithoutDataIsRefused) {
+  for (const char* hex : {"", "\n\n", ":00000001FF\n", ":020000040000FA\n:00000001FF\n"}) {
+    ClearLog();
+    EXPECT_TRUE(ReadText(hex, 64, 1).empty()) << hex;
+    EXPECT_EQ(Log(), "Die Datei enthält keine Daten !\n\n") << hex;
+  }
+}
 
 TEST_F(HexReadingTest, MissingFileIsReported) {
   const std::string path = scratch + "/fehlt.hex";

@@ -75,13 +75,34 @@ TEST_F(WindowFlowTest, PageSizeZeroIsRefusedBeforeTheFileIsRead) {
   }
 }
 
-TEST_F(WindowFlowTest, FileWithErrorsIsNotUploaded) {
-  Bus(BootBoard(64));
-  window->LoadFile(WriteFile("bad.hex", ":0100000055AA\n:0100000055AB\n"));
-  ClearLog();
-  window->Upload();
-  EXPECT_EQ(Log(), "Die Datei enthält Fehler und wird nicht übertragen !\n\n");
-  EXPECT_TRUE(fakeusb::GetDevice(1)->pagesWritten.empty());
+// A refused file is never uploaded, not even its first pages, and "Übertragen" says again why.
+TEST_F(WindowFlowTest, RefusedFileIsNotUploadedAndItsErrorIsShownAgain) {
+  struct Case { const char* name; const char* hex; std::string error; };
+  for (const Case& c : {
+           // The reset vector at 0 and a record running past 0xFFFF: once half the board was written.
+           Case{"beyond.hex", ":040000000C94340028\n:10FFF800000102030405060708090A0B0C0D0E0F81\n",
+                "Fehler: Datensatz reicht über 64 KB hinaus in Zeile 2 der Datei " + scratch + "/beyond.hex !\n\n"},
+           Case{"bad.hex", ":0100000055AA\n:0100000055AB\n",
+                "Fehler: Falsche Prüfsumme in Zeile 2 der Datei " + scratch + "/bad.hex !\n\n"},
+           Case{"empty.hex", "", "Die Datei enthält keine Daten !\n\n"},
+           Case{"end.hex", ":00000001FF\n", "Die Datei enthält keine Daten !\n\n"}}) {
+    SCOPED_TRACE(c.name);
+    Bus(BootBoard(64));
+    ClearLog();
+    window->LoadFile(WriteFile(c.name, c.hex));
+    EXPECT_NE(Log().find(c.error), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Adresse der Seite"), std::string::npos);
+    ClearLog();
+    fakeusb::ClearTransfers();
+    Click(ID_UPLOAD);
+    EXPECT_EQ(Log(), c.error + "Die Datei wird nicht übertragen !\n\n");
+    EXPECT_TRUE(Controls().empty());
+    EXPECT_TRUE(fakeusb::GetDevice(1)->pagesWritten.empty());
+    if (std::string(c.name) == "beyond.hex") {
+      window->Show();
+      EXPECT_NE(SaveScreenshot(window, "pagewright-refused"), "");
+    }
+  }
 }
 
 TEST_F(WindowFlowTest, EachFileStartsAFreshImage) {

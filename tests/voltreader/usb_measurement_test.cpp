@@ -41,13 +41,18 @@ TEST_F(MeasurementTest, TwoVendorRequestsGiveTheLittleEndianWord) {
 }
 
 TEST_F(MeasurementTest, FailedOrShortReadPrintsTheStatusAndGivesZero) {
-  struct Case { std::string fault; std::string out; };
-  for (const Case& c : {Case{"fault request 15 error -110\n", "> tbStatus: -110\n> Connection error!\n"},
-                        Case{"fault request 15 short 1\n", "> tbStatus: 1\n> Connection error!\n"},
-                        Case{"fault request 15 short 0\n", "> tbStatus: 0\n> Connection error!\n"}}) {
+  struct Case { std::string fault; std::string out; int status; };
+  for (const Case& c : {Case{"fault request 15 error -110\n", "> tbStatus: -110\n> Connection error!\n", -110},
+                        Case{"fault request 15 short 1\n", "> tbStatus: 1\n> Connection error!\n", 1},
+                        Case{"fault request 15 short 0\n", "> tbStatus: 0\n> Connection error!\n", 0}}) {
     Bus(Olimexino("700", c.fault));
     EXPECT_EQ(Measure(), std::make_pair(0u, c.out)) << c.fault;
+    EXPECT_TRUE(LastMeasureFailed()) << c.fault;  // the window tells this 0 from a measured one
+    EXPECT_EQ(LastTransferStatus(), c.status) << c.fault;
   }
+  Bus(Olimexino("0"));
+  EXPECT_EQ(Measure().first, 0u);
+  EXPECT_FALSE(LastMeasureFailed());
 }
 
 TEST_F(MeasurementTest, FailedSetupRequestIsIgnored) {

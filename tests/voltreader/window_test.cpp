@@ -1,4 +1,8 @@
 // The window against the simulated board: value field, trace, status bar, Start and Stop.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/image.h>
@@ -140,13 +144,80 @@ TEST_F(WindowTest, ValuesInVoltsAndRaw) {
   }
 }
 
-TEST_F(WindowTest, FailedReadShowsZero) {
-  Bus(Olimexino("700", "fault request 15 error -110\n"));
-  frame->Click(frame->startButton);
-  testing::internal::CaptureStdout();
-  frame->Tick();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "> tbStatus: -110\n> Connection error!\n");
-  EXPECT_EQ(frame->Field(), "      0.000V");
+// A failed read is said in the value field and the status bar, never shown as 0 V; the trace stays
+// where it was and goes on from the last good value.
+TEST_F(WindowTest, FailedReadIsSaidAndLeavesTheTrace) {
+  ShowAndStart();
+  struct Case { const char* fault; std::string status; };
+  for (const Case& c : {Case{"fault request 15 error -110\n", "-110"}, Case{"fault request 15 short 1\n", "1"}}) {
+    SCOPED_TRACE(c.fault);
+    Bus(Olimexino("1023"));
+    frame->Tick();
+    const int column = traceColumn;
+    const wxImage before = frame->bitmap.ConvertToImage();
+
+    Bus(Olimexino("700", c.fault));
+    testing::internal::CaptureStdout();
+    frame->Tick();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "> tbStatus: " + c.status + "\n> Connection error!\n");
+    EXPECT_EQ(frame->Field(), "             Messfehler\n            (Status " + c.status + ")");
+    EXPECT_EQ(frame->valueField->GetFont().GetPointSize(), 12);
+    EXPECT_EQ(frame->Status(), "Messfehler (Status " + c.status + ") !");
+    EXPECT_EQ(traceColumn, column);
+    EXPECT_EQ(traceValue, 1.0f);
+    const wxImage after = frame->bitmap.ConvertToImage();
+    EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + before.GetWidth() * before.GetHeight() * 3,
+                           after.GetData()))
+        << "the trace moved";
+    if (c.status == "-110") {
+      EXPECT_NE(SaveScreenshot(frame, "voltreader-failed-read"), "");
+    }
+
+    Bus(Olimexino("1023"));
+    frame->Tick();
+    EXPECT_EQ(frame->Status(), "Olimexino-Board gefunden !");
+    EXPECT_EQ(frame->Field(), "      3.600V");
+    EXPECT_EQ(traceColumn, column + 1);
+    EXPECT_EQ(frame->Pixel(kPlotX + column, TraceY(1.0f)), kRed);  // joined to the last good value
+  }
+}
+
+// The volts/raw choice lies between the value field and the plot, and the chosen button is told from
+// the other inside its circle, not only by its ring.
+TEST_F(WindowTest, ChoiceRowLeavesThePlotFreeAndShowsTheChosenButton) {
+  frame->Show();
+  for (wxRadioButton* radio : {frame->voltsRadio, frame->rawRadio}) {
+    EXPECT_GT(radio->GetRect().GetTop(), frame->valueField->GetRect().GetBottom());
+    EXPECT_LT(radio->GetRect().GetBottom(), kPlotY);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const wxImage shot(SaveScreenshot(frame, "voltreader-choice"), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(shot.IsOk());
+  const wxPoint origin = frame->GetScreenRect().GetTopLeft();
+  const wxRect chosen(frame->voltsRadio->GetScreenRect().GetTopLeft() - origin, frame->voltsRadio->GetSize());
+  const wxRect other(frame->rawRadio->GetScreenRect().GetTopLeft() - origin, frame->rawRadio->GetSize());
+  ASSERT_EQ(chosen.height, other.height);
+  auto differs = [&](int x1, int y1, int x2, int y2, int by) {
+    return std::abs(shot.GetRed(x1, y1) - shot.GetRed(x2, y2)) > by ||
+           std::abs(shot.GetGreen(x1, y1) - shot.GetGreen(x2, y2)) > by ||
+           std::abs(shot.GetBlue(x1, y1) - shot.GetBlue(x2, y2)) > by;
+  };
+  // The circle of the other button: its ring is what differs from the face at the widget's corner.
+  int left = other.height, top = other.height, bottom = -1;
+  for (int y = 0; y < other.height; ++y)
+    for (int x = 0; x < other.height; ++x)
+      if (differs(other.x + x, other.y + y, other.x, other.y, 40)) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(bottom - top, 6) << "no circle found";
+  // Inside the rings, the two buttons must look different.
+  int inside = 0;
+  for (int y = top + 3; y <= bottom - 3; ++y)
+    for (int x = left + 3; x <= left + (bottom - top) - 3; ++x)
+      inside += differs(chosen.x + x, chosen.y + y, other.x + x, other.y + y, 60);
+  EXPECT_GE(inside, 10) << "the chosen button looks like the other one inside its ring";
 }
 
 // Each step: a yellow cursor one column ahead, the red segment from the previous value.

@@ -1,5 +1,5 @@
 // memconvert.exe under Wine: a file chosen in its open dialog is converted to the very bytes the Linux
-// build's conversion writes.
+// build's conversion writes, in place of the image an earlier conversion left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +34,8 @@ TEST(MemconvertWine, ConvertsTheFileChosenInItsDialogLikeTheLinuxBuild) {
   for (int i = 0; i < 29; ++i) bytes += static_cast<char>((i * 37 + 0xA5) & 0xFF);
   bytes += '\0';
   std::ofstream(folder / "probe.bin", std::ios::binary) << bytes;
+  // An image of an earlier conversion, which the new one replaces whole.
+  std::ofstream(folder / "probe.pro", std::ios::binary) << "v2.0 raw\r\n00 \r\n";
   fs::path reference = fs::path(app.wine().dir()) / "linux.pro";
   ASSERT_TRUE(WriteMemImage((folder / "probe.bin").string(), reference.string()));
 
@@ -59,6 +61,7 @@ TEST(MemconvertWine, ConvertsTheFileChosenInItsDialogLikeTheLinuxBuild) {
   ASSERT_TRUE(fs::exists(folder / "probe.pro"));
   EXPECT_EQ(ReadAll(folder / "probe.pro"), ReadAll(reference));
   EXPECT_EQ(ReadAll(folder / "probe.bin"), bytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "a file left beside the image";
 
   ASSERT_TRUE(app.Close(kTitle));
   int exitCode = -1;

@@ -1,5 +1,6 @@
 // voltreader.exe under Wine: it loads "libusb0.dll" from beside itself on every tick, so it reports the
-// board missing while the library is not there and shows the simulated board's value once it is.
+// board missing while the library is not there and shows the simulated board's value once it is, and a
+// failed read as a failure.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,14 @@ TEST(VoltreaderWine, ReportsTheBoardMissingWithoutLibusb0AndShowsItsValueOnceThe
     return labwine::Screenshot::Take(app.wine()).count({255, 0, 0}, inside) > 5;
   })) << "no red trace in the plot";
   EXPECT_FALSE(app.Screenshot(kTitle, "voltreader").empty());
+
+  // A read that fails is said as such, not shown as 0 V; the next good read shows the value again.
+  std::ofstream(scenario) << "bus 001\ndevice 16d0:0753 adc\nmanufacturer Olimex\nadc 512\nfault request 15 error -110\n";
+  EXPECT_TRUE(app.WaitForText(kTitle, "             Messfehler\n            (Status -110)", 60000, &text)) << text;
+  EXPECT_TRUE(app.WaitForStatus(kTitle, "Messfehler (Status -110) !", 60000, &text)) << text;
+  EXPECT_FALSE(app.Screenshot(kTitle, "voltreader-failed-read").empty());
+  std::ofstream(scenario) << "bus 001\ndevice 16d0:0753 adc\nmanufacturer Olimex\nadc 512\n";
+  EXPECT_TRUE(app.WaitForText(kTitle, "      1.802V", 60000, &text)) << text;
 
   // Stop ends the measuring, not the search.
   ASSERT_TRUE(app.Click(kTitle, "Stop"));
