@@ -74,14 +74,16 @@ bool WriteMemImage(const std::string& inputPath, const std::string& outputPath)
         return false;
     // The image is written beside the output and takes its place only when complete: a conversion
     // that fails (a full disk, a read error) leaves the previous image as it was.
-    const std::string temp = TemporaryNameBeside(outputPath);
+    // A link stays a link: the file it names is the one replaced.
+    const std::string target = FileBehindLinks(outputPath);
+    const std::string temp = TemporaryNameBeside(target);
     FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out)
         return false;
     bool ok = WriteImage(in.get(), out) && FlushToDisk(out);
     // The last buffered bytes reach the disk only here, so its failure counts as well.
     ok = (std::fclose(out) == 0) && ok;
-    ok = ok && MoveOver(temp, outputPath);
+    ok = ok && MoveOver(temp, target);
     if (!ok)
         std::remove(temp.c_str());
     return ok;

@@ -7,8 +7,35 @@
 #include <io.h>
 #include <process.h>
 #else
+#include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+std::string FileBehindLinks(const std::string& path)
+{
+#ifdef _WIN32
+    return path;
+#else
+    std::string current = path;
+    // The same bound the kernel sets on a chain of links; a longer one (a loop) is left to fail later.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+            return current;
+        std::string next(target, static_cast<size_t>(n));
+        const size_t slash = current.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = current.substr(0, slash + 1) + next;
+        current = next;
+    }
+    return current;
+#endif
+}
 
 std::string TemporaryNameBeside(const std::string& target)
 {

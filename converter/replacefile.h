@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <string>
 
+// The file a write to `path` lands in: a symbolic link is followed to the file it names (links of
+// links too), so that replacing the file keeps the link and updates what it points at. Other paths
+// come back as they are.
+std::string FileBehindLinks(const std::string& path);
+
 // A name for the new file beside `target`, in its folder, that no other running program picks.
 std::string TemporaryNameBeside(const std::string& target);
 

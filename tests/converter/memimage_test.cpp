@@ -238,6 +238,19 @@ TEST_F(MemImage, ReadOnlyImageIsLeftAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);
 }
 
+// An image kept elsewhere and linked beside its input: the link stays, the file it names is replaced.
+TEST_F(MemImage, LinkedImageIsReplacedBehindItsLink)
+{
+    fs::create_directories(dir_ / "kept");
+    const std::string in = Write("data.bin", "\x01");
+    Write("kept/data.pro", "old");
+    fs::create_symlink("kept/data.pro", dir_ / "data.pro");
+    ASSERT_TRUE(ConvertToMemImage(in));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "data.pro"));
+    EXPECT_EQ(Read((dir_ / "kept/data.pro").string()), "v2.0 raw\r\n01 \r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "kept"), {}), 1);
+}
+
 TEST_F(MemImage, OutputThatCannotBeCreatedIsAFailure)
 {
     const std::string in = Write("data.bin", "x");
