@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mapping.h"
+#include "mapping_notice.h"
 #include "resource.h"
 #include "settings.h"
 #include "shell_restart.h"
@@ -42,12 +43,22 @@ HWND CreateChild(const char* cls, const char* text, DWORD style, int x, int y, i
   return child;
 }
 
+// Drives that are missing without a word send the teacher looking for a fault elsewhere. A message box
+// rather than a tray balloon: it stays until it is read, and after "Ein" or "Aus" the restarted taskbar
+// may not yet be there to show a balloon.
+void Tell(const Login& login, const MappingResult& result) {
+  std::wstring notice = MappingNotice(login, result);
+  if (!notice.empty()) MessageBoxW(hwndMain, notice.c_str(), L"sharemap", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 void OnButton(HWND button) {
   RestartShell(settings);
-  MapDrives(settings, button == hwndEin ? settings.adminLogin : settings.normalLogin);
+  const Login& login = button == hwndEin ? settings.adminLogin : settings.normalLogin;
+  MappingResult result = MapDrives(settings, login);
   Shell_NotifyIconA(NIM_ADD, &notifyIconData);
   if (hMenu) DestroyMenu(hMenu);
   hMenu = CreateTrayMenu();
+  Tell(login, result);
 }
 
 void OnTray(WPARAM id, LPARAM mouse) {
@@ -162,7 +173,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   hwndEin = CreateChild("BUTTON", "Ein", BS_DEFPUSHBUTTON, 6, 65, 100, 25, hInstance);
   hwndAus = CreateChild("BUTTON", "Aus", BS_DEFPUSHBUTTON, 111, 65, 100, 25, hInstance);
 
-  MapDrives(settings, settings.normalLogin);
+  Tell(settings.normalLogin, MapDrives(settings, settings.normalLogin));
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

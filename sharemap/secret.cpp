@@ -5,14 +5,14 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexDigit(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
   return -1;
 }
 
-bool FromHex(const std::string& hex, std::vector<BYTE>& bytes) {
+bool FromHex(const std::wstring& hex, std::vector<BYTE>& bytes) {
   if (hex.size() % 2 != 0) return false;
   bytes.resize(hex.size() / 2);
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -28,28 +28,30 @@ bool FromHex(const std::string& hex, std::vector<BYTE>& bytes) {
 Secret::~Secret() { Wipe(); }
 
 void Secret::Wipe() {
-  if (!text_.empty()) SecureZeroMemory(text_.data(), text_.size());
+  if (!text_.empty()) SecureZeroMemory(text_.data(), text_.size() * sizeof(wchar_t));
   text_.clear();
   present_ = false;
 }
 
-void Secret::Unprotect(const std::string& hex, Secret& out) {
+Secret::State Secret::Unprotect(const std::wstring& hex, Secret& out) {
   out.Wipe();
+  if (hex.empty()) return State::Absent;
   std::vector<BYTE> blob;
-  if (!FromHex(hex, blob)) return;
+  if (!FromHex(hex, blob)) return State::NotProtected;
   DATA_BLOB in{static_cast<DWORD>(blob.size()), blob.data()};
   DATA_BLOB plain{0, nullptr};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain)) return;
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain))
+    return State::Unreadable;
 
-  // The stored text is UTF-16 (what PowerShell's secure strings hold); the network call wants ANSI.
+  // The stored text is UTF-16 (what PowerShell's secure strings hold), which the wide network calls take
+  // as it is: no code page in between to turn characters it lacks into "?".
   const wchar_t* wide = reinterpret_cast<const wchar_t*>(plain.pbData);
-  int wlen = static_cast<int>(plain.cbData / sizeof(wchar_t));
-  int len = WideCharToMultiByte(CP_ACP, 0, wide, wlen, nullptr, 0, nullptr, nullptr);
-  if (wlen == 0 || len > 0) {
-    out.text_.assign(static_cast<size_t>(len) + 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, wlen, out.text_.data(), len, nullptr, nullptr);
-    out.present_ = true;
-  }
+  size_t wlen = plain.cbData / sizeof(wchar_t);
+  out.text_.reserve(wlen + 1);  // one buffer, so no copy of the password is left behind unwiped
+  out.text_.assign(wide, wide + wlen);
+  out.text_.push_back(L'\0');
+  out.present_ = true;
   SecureZeroMemory(plain.pbData, plain.cbData);
   LocalFree(plain.pbData);
+  return State::Usable;
 }

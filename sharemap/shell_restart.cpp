@@ -8,7 +8,7 @@ constexpr DWORD kWaitAfterShellEndMs = 4000;
 }
 
 void RestartShell(const Settings& settings) {
-  if (HWND taskbar = FindWindowA(settings.taskbarClass.c_str(), nullptr)) {
+  if (HWND taskbar = FindWindowW(settings.taskbarClass.c_str(), nullptr)) {
     DWORD pid = 0;
     GetWindowThreadProcessId(taskbar, &pid);
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid)) {
@@ -17,5 +17,5 @@ void RestartShell(const Settings& settings) {
     }
   }
   Sleep(kWaitAfterShellEndMs);
-  ShellExecuteA(nullptr, nullptr, settings.shellProgram.c_str(), nullptr, nullptr, SW_HIDE);
+  ShellExecuteW(nullptr, nullptr, settings.shellProgram.c_str(), nullptr, nullptr, SW_HIDE);
 }

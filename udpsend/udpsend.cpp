@@ -38,6 +38,13 @@ void OnAnswerTimeout(int)
     _exit(1);
 }
 
+// The sender stays open until the answer is in, so no other socket can send from its address and port
+// meanwhile: a datagram from there is the command that came back to this PC's own port.
+bool IsOwnDatagram(const struct sockaddr_in& source, const struct sockaddr_in& own)
+{
+    return source.sin_port == own.sin_port && source.sin_addr.s_addr == own.sin_addr.s_addr;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -115,13 +122,19 @@ int main(int argc, char* argv[])
         exit(1);
     }
 
+    // Connected, the sender has its source address and port before it sends: the very ones the datagram
+    // carries. What goes on the wire is the same as from an unconnected socket, and so are the errors,
+    // since the send still names the destination (port 0 is refused there).
     // The terminating NUL travels with the command: the microcontroller reads a C string.
-    if (sendto(sender, command, strlen(command) + 1, 0,
-               reinterpret_cast<struct sockaddr*>(&destination), sizeof destination) < 0) {
+    struct sockaddr_in own;
+    socklen_t ownLength = sizeof own;
+    if (connect(sender, reinterpret_cast<struct sockaddr*>(&destination), sizeof destination) < 0 ||
+        getsockname(sender, reinterpret_cast<struct sockaddr*>(&own), &ownLength) < 0 ||
+        sendto(sender, command, strlen(command) + 1, 0, reinterpret_cast<struct sockaddr*>(&destination),
+               sizeof destination) < 0) {
         perror("sendto failed");
         exit(1);
     }
-    close(sender);
 
     signal(SIGALRM, OnAnswerTimeout);
     alarm(ANSWER_WAIT_S);
@@ -137,11 +150,13 @@ int main(int argc, char* argv[])
             perror("recvfrom failed");
             exit(1);
         }
-        // Anyone may send to this port; only the addressed device's answer counts.
-        if (source.sin_addr.s_addr == address)
+        // Anyone may send to this port; only the addressed device's answer counts. With a target on this
+        // PC the command itself lands on this port too, from the target's address: it is no answer.
+        if (source.sin_addr.s_addr == address && !IsOwnDatagram(source, own))
             break;
     }
     close(receiver);
+    close(sender);
     answer[length] = '\0';
     printf("OK: %s: %s\n", inet_ntoa(source.sin_addr), answer);
     exit(0);

@@ -1,5 +1,6 @@
 #include "sharemap_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,29 @@ std::string Trim(std::string s) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// UTF-8 to UTF-16 little-endian bytes (the test's own texts, so well-formed).
+std::string Utf16le(const std::string& utf8) {
+  std::string out;
+  auto unit = [&out](unsigned u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    unsigned cp = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += 1 + more;
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 SharemapSession::SharemapSession() {
@@ -39,16 +63,20 @@ SharemapSession::SharemapSession() {
   wine_.SetEnv("WINEDLLOVERRIDES", "mscoree,mshtml=;mpr=n,b");
 }
 
-void SharemapSession::WriteSettings(const std::string& ini) {
+void SharemapSession::WriteSettings(const std::string& ini, bool utf16) {
   fs::path dir = fs::path(wine_.AppDataDir()) / "sharemap";
   fs::create_directories(dir);
-  std::ofstream out(dir / "sharemap.ini", std::ios::binary);
+  std::string text;
   std::istringstream in(ini);
-  for (std::string line; std::getline(in, line);) out << line << "\r\n";
+  for (std::string line; std::getline(in, line);) text += line + "\r\n";
+  std::ofstream out(dir / "sharemap.ini", std::ios::binary);
+  out << (utf16 ? "\xFF\xFE" + Utf16le(text) : text);
 }
 
-std::string SharemapSession::Protect(const std::string& password) {
-  return Trim(wine_.Run({appDir_ + "/smprotect.exe"}, labwine::kWineCall, password + "\n").out);
+std::string SharemapSession::Protect(const std::string& password, bool foreign) {
+  std::vector<std::string> argv{appDir_ + "/smprotect.exe"};
+  if (foreign) argv.push_back("--foreign");
+  return Trim(wine_.Run(argv, labwine::kWineCall, password + "\n").out);
 }
 
 pid_t SharemapSession::StartSharemap() {
@@ -182,4 +210,37 @@ bool SharemapSession::ShowByTray() {
   if (!TrayIconShown(&x, &y)) return false;
   Click(x, y, 1);
   return labwine::WaitUntil(labwine::kWineReaction, [&] { return State().visible; }, 100ms);
+}
+
+bool SharemapSession::ClickButton(const std::string& text) {
+  std::string cls;
+  long style = 0;
+  Rect b;
+  if (!ChildRect(text, &cls, &style, &b)) return false;
+  Click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  return true;
+}
+
+bool SharemapSession::WaitNotice(Notice* notice) {
+  return labwine::WaitUntil(labwine::kWineReaction, [&] {
+    std::istringstream in(Probe({"notice"}));
+    Rect r;
+    std::string rest;
+    if (!(in >> r.left >> r.top >> r.right >> r.bottom) || !std::getline(in, rest)) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    notice->rect = r;
+    notice->text = Trim(text);
+    return true;
+  }, 200ms);
+}
+
+bool SharemapSession::AnswerNotice() {
+  if (Probe({"noticeok"}) != "1") return false;
+  return labwine::WaitUntil(labwine::kWineReaction, [&] { return Probe({"notice"}).empty(); }, 200ms);
+}
+
+std::string SharemapSession::Screenshot(const Rect& r, const std::string& name) {
+  return labwine::SaveScreenArea(wine_, {r.left, r.top, r.right, r.bottom},
+                                 std::string(LAB_BUILD_DIR) + "/test-output/sharemap", name);
 }

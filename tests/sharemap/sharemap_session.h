@@ -21,6 +21,12 @@ struct Rect {
   int height() const { return bottom - top; }
 };
 
+// sharemap's message box.
+struct Notice {
+  Rect rect;
+  std::string text;  // UTF-8, line ends as "\n"
+};
+
 struct WindowState {
   bool found = false;
   bool visible = false;
@@ -33,9 +39,12 @@ class SharemapSession {
   labwine::WineSession& wine() { return wine_; }
   const std::string& appDir() const { return appDir_; }
 
-  void WriteSettings(const std::string& ini);
-  // The password protected for this prefix's user, as the settings file holds it.
-  std::string Protect(const std::string& password);
+  // The settings file, in the ANSI code page's bytes as given, or as UTF-16 (from UTF-8) with its byte-order
+  // mark, as Notepad saves "Unicode".
+  void WriteSettings(const std::string& ini, bool utf16 = false);
+  // The password protected for this prefix's user, as the settings file holds it; foreign: protected so
+  // that this user cannot unprotect it, as one made for another user or on another PC.
+  std::string Protect(const std::string& password, bool foreign = false);
 
   pid_t StartSharemap();  // returns once the start-up mapping is done
   pid_t StartFakeTray(const std::string& windowClass);
@@ -63,6 +72,15 @@ class SharemapSession {
   void Drag(int fromX, int fromY, int toX, int toY);
   // Clicks the tray icon and waits until the window is visible.
   bool ShowByTray();
+  // Clicks one of the window's buttons by its text.
+  bool ClickButton(const std::string& text);
+
+  // Waits a while for sharemap's message box to show.
+  bool WaitNotice(Notice* notice);
+  // Answers the message box with OK and waits until it is gone.
+  bool AnswerNotice();
+  // Saves that part of the screen as build/test-output/sharemap/<name>.png; the file, or "" when not saved.
+  std::string Screenshot(const Rect& rect, const std::string& name);
 
  private:
   labwine::WineSession wine_;

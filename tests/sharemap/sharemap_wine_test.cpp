@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
 
 #include "password_digest.h"
@@ -76,6 +77,7 @@ TEST_F(SharemapWine, StartsHiddenWithItsTrayIconAndMapsWithTheNormalLogin) {
   WindowState s = session.State();
   ASSERT_TRUE(s.found);
   EXPECT_FALSE(s.visible);
+  EXPECT_EQ(session.Probe({"notice"}), "");  // every letter mapped: nothing to say
   EXPECT_EQ(s.rect.width(), 223);
   EXPECT_EQ(s.rect.height(), 125);
   EXPECT_TRUE(session.TrayIconShown());
@@ -114,16 +116,98 @@ TEST_F(SharemapWine, WithoutSettingsOrServerItTriesEveryLetterAsTheLoggedOnUserA
   pid_t pid = session.StartSharemap();
   // No user and no password: the network takes the logged-on user's. A failed call stops nothing.
   ExpectMapping(session.Log(), 0, "server", kDefaultTable, "-", "-");
+  Notice notice;
+  ASSERT_TRUE(session.WaitNotice(&notice));
+  EXPECT_EQ(notice.text,
+            "Diese Laufwerke konnten nicht verbunden werden:\n"
+            "S:, T:, M:, N:, O:, P:, U:, I:, V: – Server nicht gefunden oder nicht erreichbar (Fehler 53)");
+  session.Screenshot(notice.rect, "server-unreachable");
+  EXPECT_TRUE(session.AnswerNotice());
   EXPECT_TRUE(session.TrayIconShown());
   EXPECT_TRUE(session.ShowByTray());
   EXPECT_TRUE(session.wine().Running(pid));
 }
 
-TEST_F(SharemapWine, APasswordWrittenInTheClearIsNotUsed) {
-  session.WriteSettings("[NormalLogin]\nUser=schueler\nPassword=geheim\n");
+TEST_F(SharemapWine, LettersThatCouldNotBeMappedAreSaidWithTheirReasonsAtStartAndAfterEin) {
+  WriteFullSettings();
+  // Share missing twice, access denied, a network result without a text of the program's own, and a
+  // provider's error with the provider's text; the other four letters map.
+  session.wine().SetEnv("LAB_MPR_FAIL", "T:=67,M:=67,U:=5,I:=1204,V:=1208");
+  pid_t pid = session.StartSharemap();
+  ExpectMapping(session.Log(), 0, "fs01", FullTable(), "schueler", PasswordDigest(kNormalPassword));
+
+  auto expectNotice = [&](const std::string& shot) {
+    Notice notice;
+    ASSERT_TRUE(session.WaitNotice(&notice));
+    session.Screenshot(notice.rect, shot);
+    EXPECT_TRUE(session.AnswerNotice());
+    std::vector<std::string> lines;
+    std::istringstream in(notice.text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << notice.text;
+    EXPECT_EQ(lines[0], "Diese Laufwerke konnten nicht verbunden werden:");
+    EXPECT_EQ(lines[1], "T:, M: – Freigabe auf dem Server nicht gefunden (Fehler 67)");
+    EXPECT_EQ(lines[2], "U: – Zugriff verweigert (Fehler 5)");
+    // In the system's own words, which are Wine's here.
+    EXPECT_EQ(lines[3].rfind("I: – ", 0), 0u) << lines[3];
+    const std::string code = " (Fehler 1204)";
+    EXPECT_GT(lines[3].size(), std::string("I: – ").size() + code.size()) << lines[3];
+    EXPECT_EQ(lines[3].substr(lines[3].size() - code.size()), code) << lines[3];
+    EXPECT_EQ(lines[4], "V: – Anbieter meldet: Kontingent erschöpft (Fehler 1208)");
+  };
+  expectNotice("mapping-failed-start");
+
+  ASSERT_TRUE(session.ShowByTray());
+  size_t first = session.Log().size();
+  ASSERT_TRUE(session.ClickButton("Ein"));
+  ASSERT_TRUE(session.WaitForLog(first + 19, 60000));  // nine cancels, nine adds, the shell's start
+  expectNotice("mapping-failed-ein");
+  EXPECT_TRUE(session.wine().Running(pid));
+}
+
+TEST_F(SharemapWine, APasswordThatCannotBeUsedIsSaidAndNotUsed) {
+  // The normal one written in the clear, the administrator's protected for another user or PC.
+  session.WriteSettings("[NormalLogin]\nUser=schueler\nPassword=geheim\n"
+                        "[AdminLogin]\nUser=verwalter\nPassword=" + session.Protect(kAdminPassword, true) + "\n"
+                        "[Shell]\nProgram=" + labwine::WineSession::WinPath(session.appDir() + "/smshell.exe") +
+                        "\nTaskbarClass=LabFakeTray\n");
   session.StartSharemap();
-  // Only a protected password counts; the network takes the logged-on user's in its place.
+  // Only a password this user can unprotect counts; the network takes the logged-on user's in its place.
   ExpectMapping(session.Log(), 0, "server", kDefaultTable, "schueler", "-");
+  Notice notice;
+  ASSERT_TRUE(session.WaitNotice(&notice));
+  EXPECT_EQ(notice.text, "Das gespeicherte Kennwort für „schueler“ ([NormalLogin] in sharemap.ini) ist nicht "
+                         "geschützt gespeichert und wird nicht verwendet. Die Verbindung wurde ohne dieses "
+                         "Kennwort versucht.");
+  EXPECT_TRUE(session.AnswerNotice());
+
+  ASSERT_TRUE(session.ShowByTray());
+  size_t first = session.Log().size();
+  ASSERT_TRUE(session.ClickButton("Ein"));
+  ASSERT_TRUE(session.WaitNotice(&notice));
+  session.Screenshot(notice.rect, "password-unreadable");
+  EXPECT_EQ(notice.text, "Das gespeicherte Kennwort für „verwalter“ ([AdminLogin] in sharemap.ini) lässt sich "
+                         "nicht entschlüsseln: Es wurde für einen anderen Benutzer oder einen anderen PC "
+                         "gespeichert und muss für diesen Benutzer auf diesem PC neu erstellt werden. Die "
+                         "Verbindung wurde ohne dieses Kennwort versucht.");
+  std::vector<LogLine> log = session.Log();
+  std::vector<LogLine> mapping;
+  for (size_t i = first; i < log.size(); ++i)
+    if (log[i].kind != "shell") mapping.push_back(log[i]);
+  ExpectMapping(mapping, 0, "server", kDefaultTable, "verwalter", "-");
+  EXPECT_TRUE(session.AnswerNotice());
+}
+
+TEST_F(SharemapWine, PasswordUserAndShareReachTheNetworkWhole) {
+  // Characters that the ANSI code page lacks, from a settings file saved as UTF-16.
+  const char password[] = "Kennwort-ł€Ω";
+  session.WriteSettings("[Server]\nAddress=fs01\n[Shares]\nM=Übungen-ś\n"
+                        "[NormalLogin]\nUser=Prüfer-ł\nPassword=" + session.Protect(password) + "\n",
+                        true);
+  session.StartSharemap();
+  auto table = kDefaultTable;
+  table[2].share = "Übungen-ś";
+  ExpectMapping(session.Log(), 0, "fs01", table, "Prüfer-ł", PasswordDigest(password));
 }
 
 TEST_F(SharemapWine, TrayClickShowsTheWindowAndCloseOrMinimiseHideIt) {

@@ -137,6 +137,34 @@ int UdpPeerRig::PeerSocket(const char* ip) const
     return net_ ? net_->UdpSocket(net_->PeerFd(), ip, 0) : BoundSocket(ip, 0);
 }
 
+void UdpPeerRig::ReplyFromListenPort(int listener, int listenPort, const std::string& payload, int toPort) const
+{
+    if (net_) {
+        SendDatagram(listener, payload, LocalIp(), toPort);
+        return;
+    }
+    // On the loopback udpsend holds the port on every address, the controller's too: the reply is made
+    // by hand through a raw socket bound to the controller's address (UDP checksum 0: none).
+    int raw = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (raw < 0)
+        return;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, kLoopPeer, &from.sin_addr);
+    udphdr header{};
+    header.source = htons(static_cast<uint16_t>(listenPort));
+    header.dest = htons(static_cast<uint16_t>(toPort));
+    header.len = htons(static_cast<uint16_t>(sizeof header + payload.size()));
+    std::string datagram(reinterpret_cast<const char*>(&header), sizeof header);
+    datagram += payload;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    inet_pton(AF_INET, kLoopLocal, &to.sin_addr);
+    if (bind(raw, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0)
+        sendto(raw, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(raw);
+}
+
 int UdpPeerRig::LocalSocket(const char* ip, int port) const
 {
     return net_ ? net_->UdpSocket(net_->LocalFd(), ip, port) : BoundSocket(ip, port);

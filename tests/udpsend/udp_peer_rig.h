@@ -36,6 +36,9 @@ public:
                  int timeoutMs) const;
     // A socket on the controller's network bound to ip (port 0: any), for replies.
     int PeerSocket(const char* ip) const;
+    // Answers as a controller does that replies from the port it listens on: from the controller's
+    // address and listenPort (the port of the listener from Listen) to toPort on udpsend's side.
+    void ReplyFromListenPort(int listener, int listenPort, const std::string& payload, int toPort) const;
     // A socket bound to ip:port on udpsend's side, to hold a port.
     int LocalSocket(const char* ip, int port) const;
 

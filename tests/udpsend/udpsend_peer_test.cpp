@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "child_process.h"
 #include "udp_peer_rig.h"
 
@@ -12,7 +15,8 @@ namespace {
 
 const std::string kProgram = LAB_BIN_DIR "/udpsend";
 
-enum class From { Peer, Other };
+// PeerListening: the controller answers from the port it listens on, as the board's firmware does.
+enum class From { Peer, PeerListening, Other };
 struct Reply {
     From from;
     std::string text;
@@ -58,9 +62,14 @@ protected:
         received_ = net_.Receive(listener, listenPort, payload_, sourceIp_, sourcePort_, 5000);
         if (received_) {
             for (const auto& reply : replies) {
+                const int toPort = replyPort < 0 ? listenPort : replyPort;
+                if (reply.from == From::PeerListening) {
+                    net_.ReplyFromListenPort(listener, listenPort, reply.text, toPort);
+                    continue;
+                }
                 int from = net_.PeerSocket(reply.from == From::Peer ? net_.PeerIp() : net_.OtherIp());
                 EXPECT_GE(from, 0);
-                SendDatagram(from, reply.text, net_.LocalIp(), replyPort < 0 ? listenPort : replyPort);
+                SendDatagram(from, reply.text, net_.LocalIp(), toPort);
                 close(from);
             }
         }
@@ -139,6 +148,17 @@ TEST_F(UDP_PEER_SUITE, AnswersFromOtherHostsAreIgnored)
     EXPECT_EQ(r.out, Sending("ping") + "OK: " + peer_ + ": device\n");
 }
 
+TEST_F(UDP_PEER_SUITE, AnswerFromThePortTheControllerListensOnCounts)
+{
+    for (int port : {1200, 5000}) {
+        SCOPED_TRACE(port);
+        auto r = Exchange({"-p", std::to_string(port), "ping", peer_}, port, {{From::PeerListening, "pong"}});
+        ASSERT_TRUE(received_);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, Sending("ping", std::to_string(port)) + "OK: " + peer_ + ": pong\n");
+    }
+}
+
 TEST_F(UDP_PEER_SUITE, NoAnswerFromTheTargetTimesOutAfterThreeSeconds)
 {
     auto r = Exchange({"ping", peer_}, 1200, {{From::Other, "intruder"}});
@@ -162,12 +182,41 @@ TEST_F(UDP_PEER_SUITE, TakenLocalPortFailsBeforeSending)
     EXPECT_EQ(r.err, "bind socket failed: Address already in use\n");
 }
 
-TEST_F(UDP_PEER_SUITE, LocalTargetHearsItsOwnDatagram)
+TEST_F(UDP_PEER_SUITE, LocalTargetWithNothingListeningTimesOut)
 {
-    // Sent to a local address, the datagram lands on udpsend's own port with the target as source.
-    auto r = RunToEnd(Args({"hello", "localhost"}), net_.LocalNs());
+    // Sent to an address of this PC, the command lands on udpsend's own port with the target as its
+    // source; it is not the answer.
+    for (const std::string target : {"localhost", net_.LocalIp()}) {
+        SCOPED_TRACE(target);
+        const std::string ip = target == "localhost" ? "127.0.0.1" : target;
+        auto r = RunToEnd(Args({"hello", target}), net_.LocalNs());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "II: data: hello, ip: " + ip + " port: 1200\nEE: timeout, no answer\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_GE(r.seconds, 2.9);
+    }
+}
+
+TEST_F(UDP_PEER_SUITE, AnswerOfAProgramOnThisPcCounts)
+{
+    // A responder beside udpsend on 127.0.0.1 answers until udpsend ends: udpsend's port is bound by the
+    // time the command goes out, so the first answers may still find it closed.
+    int responder = net_.LocalSocket("127.0.0.1", 0);
+    ASSERT_GE(responder, 0);
+    ChildProcess udpsend(Args({"hello", "127.0.0.1"}), net_.LocalNs());
+    std::atomic<bool> done{false};
+    std::thread answering([&] {
+        for (int i = 0; i < 100 && !done; ++i) {
+            SendDatagram(responder, "local answer", "127.0.0.1", 1200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    auto r = udpsend.Wait();
+    done = true;
+    answering.join();
+    close(responder);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "II: data: hello, ip: 127.0.0.1 port: 1200\nOK: 127.0.0.1: hello\n");
+    EXPECT_EQ(r.out, "II: data: hello, ip: 127.0.0.1 port: 1200\nOK: 127.0.0.1: local answer\n");
 }
 
 TEST_F(UDP_PEER_SUITE, UnresolvableNameIsRefused)

@@ -1,9 +1,10 @@
 #include "wx_wine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+#include "screen.h"
 
 namespace fs = std::filesystem;
 
@@ -83,15 +84,6 @@ bool WxWine::Close(const std::string& title) { return Probe({"close", title}).ex
 std::string WxWine::Screenshot(const std::string& title, const std::string& name) {
   WinRect r;
   if (!WaitForWindow(title, 60000, &r)) return "";
-  fs::path dir = fs::path(LAB_BUILD_DIR) / "test-output" / "winwx";
-  fs::create_directories(dir);
-  fs::path file = dir / (name + ".png");
-  // The virtual desktop sits at the X screen's origin, so desktop pixels are screen pixels.
-  std::ostringstream crop;
-  crop << (r.right - r.left) << "x" << (r.bottom - r.top) << "+" << r.left << "+" << r.top;
-  labwine::Result grab =
-      wine_.RunX({"import", "-window", "root", "-crop", crop.str(), file.string()}, labwine::kWineCall);
-  if (!grab.finished || grab.exitCode != 0 || !fs::exists(file)) return "";
-  std::printf("screenshot: %s\n", file.c_str());
-  return file.string();
+  return labwine::SaveScreenArea(wine_, {r.left, r.top, r.right, r.bottom},
+                                 std::string(LAB_BUILD_DIR) + "/test-output/winwx", name);
 }

@@ -23,3 +23,15 @@ inline void LabLog(const std::string& text) {
 }
 
 inline std::string LabText(const char* s) { return s ? std::string("\"") + s + "\"" : std::string("-"); }
+
+// Wide text as UTF-8, the log's character set.
+inline std::string LabUtf8(const wchar_t* s) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s, -1, out.data(), n, nullptr, nullptr);
+  out.pop_back();
+  return out;
+}
+
+inline std::string LabText(const wchar_t* s) { return s ? LabText(LabUtf8(s).c_str()) : std::string("-"); }

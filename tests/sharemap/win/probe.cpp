@@ -31,6 +31,17 @@ BOOL CALLBACK MatchChild(HWND child, LPARAM arg) {
   return TRUE;
 }
 
+// The message box sharemap shows: a dialog that its window owns, titled like the program.
+HWND NoticeBox(HWND main) {
+  HWND box = nullptr;
+  while ((box = FindWindowExW(nullptr, box, L"#32770", L"sharemap")) != nullptr)
+    if (GetWindow(box, GW_OWNER) == main && IsWindowVisible(box)) return box;
+  return nullptr;
+}
+
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
 void PrintRect(HWND w) {
   RECT r;
   GetWindowRect(w, &r);
@@ -87,6 +98,20 @@ int Run(int argc, char** argv) {
   } else if (cmd == "taskbarcreated") {
     UINT msg = RegisterWindowMessageA("TaskbarCreated");
     std::printf("%ld\n", static_cast<long>(SendMessageA(w, msg, 0, 0)));
+  } else if (cmd == "notice") {  // the open message box: its outer rectangle, then its text as UTF-8
+    HWND box = NoticeBox(w);
+    if (!box) return 1;
+    PrintRect(box);
+    wchar_t text[2048] = {};
+    GetDlgItemTextW(box, kMessageBoxTextId, text, 2048);
+    std::string utf8 = LabUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::printf("\n");
+  } else if (cmd == "noticeok") {  // answers the open message box with its OK button
+    HWND box = NoticeBox(w);
+    if (!box) return 1;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    std::printf("1\n");
   } else if (cmd == "traydelete") {  // takes sharemap's icon away, as a restarted taskbar would
     NOTIFYICONDATAA nid{};
     nid.cbSize = NOTIFYICONDATAA_V1_SIZE;

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "wine_session.h"
@@ -49,6 +51,17 @@ bool Screenshot::centre(Rgb colour, Area a, int* cx, int* cy) const {
   *cx = static_cast<int>(sx / n);
   *cy = static_cast<int>(sy / n);
   return true;
+}
+
+std::string SaveScreenArea(WineSession& session, Area a, const std::string& folder, const std::string& name) {
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/" + name + ".png";
+  std::ostringstream crop;
+  crop << (a.x1 - a.x0) << "x" << (a.y1 - a.y0) << "+" << a.x0 << "+" << a.y0;
+  Result grab = session.RunX({"import", "-window", "root", "-crop", crop.str(), file}, kWineCall);
+  if (!grab.finished || grab.exitCode != 0 || !std::filesystem::exists(file)) return "";
+  std::printf("screenshot: %s\n", file.c_str());
+  return file;
 }
 
 }  // namespace labwine

@@ -32,4 +32,9 @@ class Screenshot {
   std::vector<std::uint8_t> pixels_;
 };
 
+// Saves that part of the session's screen as <folder>/<name>.png (the folder made when missing) and says
+// where on the standard output. Wine's virtual desktop sits at the screen's origin, so desktop
+// coordinates are screen coordinates. The file, or "" when nothing was saved.
+std::string SaveScreenArea(WineSession& session, Area area, const std::string& folder, const std::string& name);
+
 }  // namespace labwine
