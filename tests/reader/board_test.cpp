@@ -5,8 +5,6 @@
 #include "screen.h"
 #include "wxtestmain.h"
 
-#include <wx/utils.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
