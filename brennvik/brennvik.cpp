@@ -14,9 +14,24 @@ namespace {
 
 using namespace board_protocol;
 
-// The board gets this long to answer; a later answer stays in the driver and answers the next read.
+// A read looks for the answer only after this wait, then gives the board until kAnswerTimeoutMs after
+// its command. An answer later than that is left behind and thrown away before the next command.
 const int kDigitalWaitMs = 10;
 const int kAnalogWaitMs = 100;
+const int kAnswerTimeoutMs = 250;
+
+const char* const kNotFound = "Schnittstelle COM1 ist nicht vorhanden !";
+const char* const kInUse = "Schnittstelle COM1 wird bereits verwendet !";
+const char* const kConfigFailed = "Schnittstellenkonfiguration fehlgeschlagen !";
+const char* const kTimeoutsFailed = "Timeouts konnten nicht gesetzt werden !";
+
+const char* fault = "";
+
+// The port's messages go to standard output, as the console shows them, and stay for BoardFaultText.
+void Report(const char* message) {
+  puts(message);
+  fault = message;
+}
 
 const char* const kDefaultPort = "COM1";
 
@@ -26,10 +41,25 @@ const char* BoardPortName() {
 }
 
 bool ReadAnswer(unsigned char command, int waitMs, unsigned char& value) {
-  WriteByte(command);
+  // Whatever waits in the driver answered an earlier command (late, or twice): it must not be taken as
+  // this one's answer.
+  PurgeComm(hPort, PURGE_RXCLEAR);
+  const auto sent = std::chrono::steady_clock::now();
+  if (!WriteByte(command)) {
+    // Without an open port the reason is the failed open's, if it gave one.
+    if (hPort != NULL || !*fault) fault = kNoBoardText;
+    return false;
+  }
   sleep(waitMs);
-  ReadByte(in);
+  while (!ReadByte(in)) {
+    if (std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(kAnswerTimeoutMs)) {
+      fault = kNoBoardText;
+      return false;
+    }
+    sleep(1);
+  }
   value = in;
+  fault = "";
   return true;
 }
 
@@ -40,9 +70,11 @@ HANDLE ConfigureSerialPort(const char* name) {
   if (port == INVALID_HANDLE_VALUE || port == NULL) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND)
-      puts("Schnittstelle COM1 ist nicht vorhanden !");
+      Report(kNotFound);
     else if (error == ERROR_ACCESS_DENIED)
-      puts("Schnittstelle COM1 wird bereits verwendet !");
+      Report(kInUse);
+    else
+      fault = kNoBoardText;
     return NULL;
   }
 
@@ -67,7 +99,7 @@ HANDLE ConfigureSerialPort(const char* name) {
   dcb.fRtsControl = RTS_CONTROL_ENABLE;
   dcb.fAbortOnError = 0;
   if (!SetCommState(port, &dcb)) {
-    puts("Schnittstellenkonfiguration fehlgeschlagen !");
+    Report(kConfigFailed);
     CloseHandle(port);
     return NULL;
   }
@@ -81,10 +113,11 @@ HANDLE ConfigureSerialPort(const char* name) {
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = 0;
   if (!SetCommTimeouts(port, &timeouts)) {
-    puts("Timeouts konnten nicht gesetzt werden !");
+    Report(kTimeoutsFailed);
     CloseHandle(port);
     return NULL;
   }
+  fault = "";
   return port;
 }
 
@@ -124,6 +157,8 @@ bool DPortRead(unsigned char& value) { return ReadAnswer(kReadDigital, kDigitalW
 bool APortaRead(unsigned char& value) { return ReadAnswer(kReadAnalogA, kAnalogWaitMs, value); }
 
 bool APortbRead(unsigned char& value) { return ReadAnswer(kReadAnalogB, kAnalogWaitMs, value); }
+
+const char* BoardFaultText() { return fault; }
 
 // Spins on a monotonic wall clock. The C runtime's clock() counts wall time on Windows but processor
 // time elsewhere, so it would not give milliseconds on every platform this module is built for.

@@ -18,10 +18,17 @@ void ClosePort();
 // Sets the eight digital outputs; false when the frame could not be written.
 bool DPortWrite(unsigned char value);
 
-// The reads hand back the board's answer, or the last answer received when none came in time.
+// The reads hand back the board's answer to their own command: true and `value` set, or false and `value`
+// untouched when no answer came in time (no port, a silent or missing board).
 bool DPortRead(unsigned char& value);
 bool APortaRead(unsigned char& value);
 bool APortbRead(unsigned char& value);
+
+// Why the board was not reached by the last OpenPort or read, in Latin-1 for the user: the port's own
+// message when it did not open ("Schnittstelle COM1 ist nicht vorhanden !", ...), "Keine Verbindung zum
+// Board" for a port that failed without one and for a read without an answer. Empty after an OpenPort
+// or a read that went through.
+const char* BoardFaultText();
 
 // Busy wait: the thread spins for `ms` milliseconds.
 void sleep(int ms);

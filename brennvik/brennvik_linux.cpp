@@ -21,17 +21,26 @@ const char* const kOpenFailed = "Fehler: Device /dev/ttyS0 kann nicht ge\xF6" "f
 
 const useconds_t kAnswerWaitUs = 10000;
 
+const char* fault = "";
+
 const char* BoardPortName() {
   const char* name = std::getenv("BRENNVIK_PORT");
   return name && *name ? name : kDefaultPort;
 }
 
 void ReadAnswer(unsigned char command, unsigned char& value) {
+  // An answer that came after an earlier read gave up must not be taken as this command's.
+  tcflush(fd, TCIFLUSH);
   ssize_t sent = write(fd, &command, 1);
   (void)sent;  // a lost command shows as a missing answer
   usleep(kAnswerWaitUs);
   unsigned char answer;
-  if (read(fd, &answer, 1) == 1) value = answer;
+  if (read(fd, &answer, 1) == 1) {
+    value = answer;
+    fault = "";
+  } else if (fd >= 0 || !*fault) {
+    fault = kNoBoardText;  // with no port the failed open's reason stands
+  }
 }
 
 }  // namespace
@@ -54,6 +63,7 @@ int OpenPort() {
   fd = open(BoardPortName(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     puts(kOpenFailed);
+    fault = kOpenFailed;
     return -1;
   }
   tcgetattr(fd, &oldtios);
@@ -62,11 +72,13 @@ int OpenPort() {
     // Not a terminal: the caller gets no descriptor to close, so close it here.
     close(fd);
     fd = -1;
+    fault = kNoBoardText;
     return -1;
   }
   SetBoardLineOptions(options);
   tcflush(fd, TCIOFLUSH);
   tcsetattr(fd, TCSAFLUSH, &options);
+  fault = "";
   return fd;
 }
 
@@ -88,6 +100,8 @@ void DPortRead(unsigned char& value) { ReadAnswer(kReadDigital, value); }
 void APortaRead(unsigned char& value) { ReadAnswer(kReadAnalogA, value); }
 
 void APortbRead(unsigned char& value) { ReadAnswer(kReadAnalogB, value); }
+
+const char* BoardFaultText() { return fault; }
 
 void sleep(int ms) {
   if (ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);

@@ -14,10 +14,15 @@ int ClosePort();
 int DPortWrite(unsigned char value);
 
 // Each read sends its command and waits up to 1 s for the answer. Without an answer `value` keeps
-// what it held.
+// what it held and BoardFaultText says so.
 void DPortRead(unsigned char& value);
 void APortaRead(unsigned char& value);
 void APortbRead(unsigned char& value);
+
+// Why the board was not reached by the last OpenPort or read, in Latin-1: the open failure's message,
+// "Keine Verbindung zum Board" for a port without line settings and for a read without an answer.
+// Empty after an OpenPort or a read that went through.
+const char* BoardFaultText();
 
 // Sleeps `ms` milliseconds (beside the C library's sleep(unsigned), which counts seconds).
 void sleep(int ms);

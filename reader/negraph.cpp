@@ -1,7 +1,6 @@
 #include "negraph.h"
 
 #include "gtkdisplay.h"
-#include "recorderstate.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
@@ -44,6 +43,7 @@ void neGraph::OnPaint(wxPaintEvent&)
     DrawGrid(dc);
     DrawScales(dc);
     DrawCurves(dc);
+    DrawNotice(dc);
 }
 
 void neGraph::DrawLed(wxDC& dc, bool lit)
@@ -72,15 +72,19 @@ void neGraph::LedOff()
     FlushDisplay();
 }
 
-// GTK shows a paint only once the paint handler has returned, so a blink inside the paint would never be
-// seen. The paint leaves the dark light in place and the blink runs right after it, with the same pauses.
-void neGraph::Blink()
+void neGraph::StartBlink(std::vector<int> pauses)
 {
-    blinkQueued = false;
-    const std::vector<int> pauses = std::move(blinkPauses);
-    for (int pause : pauses) {
+    // A paint during a blink starts it afresh: the light stays lit while paints with curves follow.
+    blinkPauses.assign(pauses.begin(), pauses.end());
+    blinkTimer.StartOnce(blinkPauses.front());
+}
+
+void neGraph::BlinkStep()
+{
+    blinkPauses.pop_front();
+    LedOff();
+    if (!blinkPauses.empty()) {
         LedOn();
-        recorderPause(pause);
-        LedOff();
+        blinkTimer.StartOnce(blinkPauses.front());
     }
 }

@@ -8,6 +8,10 @@
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/pen.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -124,17 +128,6 @@ void neGraph::DrawCurves(wxDC& dc)
     const double px = n ? static_cast<double>(w) / n : 0.0;
     auto xOf = [&](const nePoint& p) { return static_cast<int>(x0 + px * p.t); };
     std::vector<int> pauses;
-    auto blink = [&](int pause) {
-#ifdef __WXGTK__
-        pauses.push_back(pause);
-#else
-        // Other toolkits show what a paint draws at once: the light blinks here, on the canvas being painted.
-        DrawLed(dc, true);
-        recorderPause(pause);
-        DrawLed(dc, false);
-#endif
-    };
-
     for (size_t m = 0; m < curves.size(); ++m) {
         const neCurve& curve = curves[m];
         const int row = 25 * static_cast<int>(m);
@@ -144,15 +137,20 @@ void neGraph::DrawCurves(wxDC& dc)
         dc.DrawText(curve.name, x0 + w + 55, y0 + row);
 
         const std::vector<nePoint>& p = curve.points;
+        // A sample without a value (the board did not answer) leaves a gap: no line reaches it or leaves it.
+        auto bothValued = [&](size_t k) { return std::isfinite(p[k].v) && std::isfinite(p[k + 1].v); };
         if (mode == 0) {
             auto yOf = [&](const nePoint& q) { return static_cast<int>(y0 + h - h * q.v / 5); };
             for (size_t k = 0; k + 1 < p.size(); ++k)
-                dc.DrawLine(xOf(p[k]), yOf(p[k]), xOf(p[k + 1]), yOf(p[k + 1]));
-            blink(300);
+                if (bothValued(k))
+                    dc.DrawLine(xOf(p[k]), yOf(p[k]), xOf(p[k + 1]), yOf(p[k + 1]));
+            pauses.push_back(300);
         } else if (mode == 1) {
             const int b = y0 + h - (static_cast<int>(m) * h) / 8;
             const int s = h / 10;
             for (size_t k = 0; k + 1 < p.size(); ++k) {
+                if (!bothValued(k))
+                    continue;
                 const int level = static_cast<int>(b - s * p[k].v);
                 // The riser is scaled by h, not by the step height, so it may end a pixel off the next level.
                 const int riserEnd = static_cast<int>(b - h * p[k + 1].v / 10);
@@ -160,21 +158,36 @@ void neGraph::DrawCurves(wxDC& dc)
                 dc.DrawLine(xOf(p[k + 1]), level, xOf(p[k + 1]), riserEnd);
             }
             if (m + 1 == curves.size())
-                blink(3000);
+                pauses.push_back(3000);
         }
     }
 
-    if (pauses.empty()) {
-        if (light != Light::Off)
-            DrawLed(dc, light == Light::Lit);
+    // The blink lights the light here, in the paint, and puts it out later from its timer.
+    if (!pauses.empty()) {
+        light = Light::Lit;
+        StartBlink(std::move(pauses));
+    }
+    if (light != Light::Off)
+        DrawLed(dc, light == Light::Lit);
+}
+
+void neGraph::DrawNotice(wxDC& dc)
+{
+    if (notice.empty())
         return;
-    }
-    light = Light::Dark;
-    DrawLed(dc, false);
-    // Paints that come before the blink has run share that one blink.
-    if (!blinkQueued) {
-        blinkQueued = true;
-        blinkPauses = std::move(pauses);
-        CallAfter(&neGraph::Blink);
-    }
+    UpdatePlotSize();
+    wxFont font = dc.GetFont();
+    font.MakeBold();
+    dc.SetFont(font);
+    const wxSize text = dc.GetTextExtent(notice);
+    // Centred at the top of the plot on a plain box, so that neither grid nor curves run through it.
+    const int x = originX + std::max(5, (plotWidth - text.x) / 2);
+    const int y = originY + 10;
+    const wxColour red(200, 0, 0);
+    dc.SetPen(wxPen(red, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x - 6, y - 4, text.x + 12, text.y + 8);
+    dc.SetTextForeground(red);
+    dc.DrawText(notice, x, y);
+    dc.SetTextForeground(*wxBLACK);
 }

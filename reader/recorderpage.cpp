@@ -157,6 +157,7 @@ void MyFrame::OnXtStartClick(wxCommandEvent&)
     bitRecorderActive = false;
     timerXt->Start(1000, wxTIMER_CONTINUOUS);
     timerXtAux->Start(1000, wxTIMER_CONTINUOUS);
+    xtSchedule.Begin(TickSchedule::Clock::now());
     btnStartXt->Disable();
     btnStopXt->Enable();
 }
@@ -168,6 +169,7 @@ void MyFrame::OnBitStartClick(wxCommandEvent&)
     valueRecorderActive = false;
     timerBit->Start(1000, wxTIMER_CONTINUOUS);
     timerBitAux->Start(3000, wxTIMER_CONTINUOUS);
+    bitSchedule.Begin(TickSchedule::Clock::now());
     btnStartBit->Disable();
     btnStopBit->Enable();
 }

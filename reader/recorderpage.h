@@ -1,6 +1,8 @@
 // One recorder page of the reader's notebook: id 1 builds the value recorder, id 2 the bit recorder.
 #pragma once
 
+#include "tickschedule.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -42,6 +44,11 @@ private:
     void StopTimers();
     // Start usable again, Stopp not: the page's recorder is idle.
     static void ShowIdle(wxButton* start, wxButton* stop);
+    // As a tick ends: a running recorder's timer is set to the next tick's due time.
+    static void ScheduleNextTick(wxTimer* timer, TickSchedule& schedule);
+
+    TickSchedule xtSchedule{std::chrono::seconds(1)};
+    TickSchedule bitSchedule{std::chrono::seconds(1)};
 
     wxDECLARE_EVENT_TABLE();
 };

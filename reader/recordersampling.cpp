@@ -1,14 +1,22 @@
-// The recorders' timer ticks: one sample per tick over a sweep of sample numbers 0 to the shared limit.
+// The recorders' timer ticks: one sample per tick over a sweep of sample numbers 0 to the shared limit,
+// tick k falling due k seconds after Start. A tick does not sleep: beyond the board's answers it holds the
+// GUI thread only for its own work, and the window stays free between ticks.
 #include "recorderpage.h"
 
 #include "boardsample.h"
 #include "negraph.h"
 #include "recorderstate.h"
 
+#include <wx/strconv.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
+
+// A sample the board did not give: no value, so the curve has a gap there.
+const double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // Charge (channel 0) and discharge (channel 1) of a capacitor over the sweep, in volts.
 double SimulatedVolts(int channel, int i, int limit)
@@ -18,12 +26,24 @@ double SimulatedVolts(int channel, int i, int limit)
     return channel == 0 ? 5 * (1 - decay) : 5 * decay;
 }
 
-double BoardVolts(int channel)
+double Volts(const std::optional<unsigned char>& byte)
 {
-    return ReadAnalogChannel(channel) / 255.0 * 5;
+    return byte ? *byte / 255.0 * 5 : kNoValue;
+}
+
+// The board module speaks Latin-1.
+wxString NoticeText(const std::string& fault)
+{
+    return wxString(fault.c_str(), wxConvISO8859_1);
 }
 
 }  // namespace
+
+void MyFrame::ScheduleNextTick(wxTimer* timer, TickSchedule& schedule)
+{
+    if (timer->IsRunning())
+        timer->Start(schedule.NextDelayMs(TickSchedule::Clock::now()), wxTIMER_CONTINUOUS);
+}
 
 void MyFrame::OnXtTimer(wxTimerEvent&)
 {
@@ -42,8 +62,9 @@ void MyFrame::OnXtTimer(wxTimerEvent&)
     if (i > limit) {
         xtIndex = 0;
     } else {
+        const AnalogSample board = simulation ? AnalogSample{} : ReadAnalogChannels();
         for (int c = 0; c < 2; ++c) {
-            xtTable[i][c] = simulation ? SimulatedVolts(c, i, limit) : BoardVolts(c);
+            xtTable[i][c] = simulation ? SimulatedVolts(c, i, limit) : Volts(board.channel[c]);
             channels[c].name = wxString::Format("Analog %i", c);
             if (listXt->IsChecked(c)) {
                 for (int k = 0; k <= i; ++k)
@@ -51,15 +72,12 @@ void MyFrame::OnXtTimer(wxTimerEvent&)
                 xtGraph->AddCurve(channels[c]);
             }
         }
+        xtGraph->SetNotice(NoticeText(board.fault));
         xtIndex = i + 1;
     }
     xtGraph->LedOn();
     Refresh();
-    recorderPause(1000);
-    // GTK serves a due timer before it repaints. This tick outlasts the timer's interval, so the next one
-    // would follow at once and the plot would never be repainted: count the interval from the tick's end.
-    if (timerXt->IsRunning())
-        timerXt->Start(timerXt->GetInterval(), wxTIMER_CONTINUOUS);
+    ScheduleNextTick(timerXt, xtSchedule);
 }
 
 void MyFrame::OnBitTimer(wxTimerEvent&)
@@ -80,20 +98,26 @@ void MyFrame::OnBitTimer(wxTimerEvent&)
             lane.Clear();
         bitGraph->ClearCurves();
         Refresh();
-        recorderPause(300);
-        Refresh();
+        ScheduleNextTick(timerBit, bitSchedule);
         return;
     }
-    // The lanes are random in both states of "Simulation"; the box only decides how often the page is refreshed.
+    // Ticked, the lanes are random; unticked, lane i shows the board's digital input i.
+    const DigitalSample board = simulation ? DigitalSample{} : ReadDigitalInputs();
     for (int i = 0; i < 8; ++i) {
         if (!listBit->IsChecked(i))
             continue;
-        bitCurves[i].AddPoint(nePoint{bitIndex, static_cast<double>(std::rand() & 1)});
+        double bit = 0;
+        if (simulation)
+            bit = std::rand() & 1;
+        else
+            bit = board.inputs ? (*board.inputs >> i) & 1 : kNoValue;
+        bitCurves[i].AddPoint(nePoint{bitIndex, bit});
         bitGraph->AddCurve(bitCurves[i]);
         if (!simulation)
             Refresh();
     }
+    bitGraph->SetNotice(NoticeText(board.fault));
     ++bitIndex;
-    recorderPause(300);
     Refresh();
+    ScheduleNextTick(timerBit, bitSchedule);
 }

@@ -1,7 +1,5 @@
 #include "recorderstate.h"
 
-#include <wx/utils.h>
-
 neGraph* xtGraph = nullptr;
 neGraph* bitGraph = nullptr;
 wxComboBox* xtCombo = nullptr;
@@ -13,5 +11,3 @@ int bitIndex = 0;
 int sampleLimit = 0;
 std::array<std::array<double, 2>, kMaxSamples> xtTable{};
 std::array<neCurve, 8> bitCurves;
-
-void (*recorderPause)(unsigned long ms) = wxMilliSleep;

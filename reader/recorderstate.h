@@ -22,6 +22,3 @@ extern int sampleLimit;
 constexpr int kMaxSamples = 31;  // sample numbers 0..30, the longest window
 extern std::array<std::array<double, 2>, kMaxSamples> xtTable;  // volts of channel 0 and 1 per sample
 extern std::array<neCurve, 8> bitCurves;
-
-// The recorders and the status light hold the GUI thread with this pause (wxMilliSleep); tests replace it.
-extern void (*recorderPause)(unsigned long ms);

@@ -112,15 +112,16 @@ class BrennvikConsoleUnderWine : public ::testing::Test {
   pid_t pid = -1;
 };
 
-TEST_F(BrennvikConsoleUnderWine, WalksTheOutputBitAndShowsTheBoardsInputs) {
-  // The three inputs alike: an answer that misses its short wait under load is taken by the next read
-  // (as on Windows), which must not change what the screen shows.
-  board.setInputs({85, 85, 85});
+TEST_F(BrennvikConsoleUnderWine, WalksTheOutputBitAndShowsEachInputOfALateBoard) {
+  // The board answers 20 ms after the analog reads' wait (110 ms after the digital read's): each answer
+  // must still be shown for its own input, none for the next one.
+  board.setAnswerDelay(120ms);
+  board.setInputs({17, 200, 85});
   StartConsole("COM1");
 
   // Nine passes: the lit bit walks 1 ... 128 and starts again at 1.
   ASSERT_TRUE(board.waitForReceived(5 * 4, 60s));
-  board.setInputs({170, 170, 170});
+  board.setInputs({170, 51, 204});
   ASSERT_TRUE(board.waitForReceived(5 * 9, 60s));
   EXPECT_EQ(PressKeyAndWait(), 0);
 
@@ -135,22 +136,28 @@ TEST_F(BrennvikConsoleUnderWine, WalksTheOutputBitAndShowsTheBoardsInputs) {
 
   std::string shown = terminal.Letters();
   for (const char* text : {"Brennvikseriell", "Interface-Testprogramm",
-                           "AnalogerEingangA:85AnalogerEingangB:85DigitaleEingaenge:85Digitale",
-                           "AnalogerEingangA:170AnalogerEingangB:170DigitaleEingaenge:170Digitale",
+                           "AnalogerEingangA:17AnalogerEingangB:200DigitaleEingaenge:85Digitale",
+                           "AnalogerEingangA:170AnalogerEingangB:51DigitaleEingaenge:204Digitale",
                            "DigitaleAusgaenge:00000001", "DigitaleAusgaenge:10000000", kPrompt})
     EXPECT_NE(shown.find(text), std::string::npos) << text;
 }
 
-TEST_F(BrennvikConsoleUnderWine, WithoutItsPortItSaysSoAndShowsZeros) {
+TEST_F(BrennvikConsoleUnderWine, WithoutItsPortItSaysSoOnEveryScreenAndEndsWithAFailure) {
   board.setInputs({17, 200, 85});
   StartConsole("COM9");  // no such port in this Wine
   ASSERT_TRUE(WaitForScreens(2));
-  EXPECT_EQ(PressKeyAndWait(), 0);
+  EXPECT_EQ(PressKeyAndWait(), 1);
 
+  // Wine's "not found" for a missing port gives the module's message, which names COM1 whatever the port;
+  // it stands in each screen where the values would be, and no value is shown.
   std::string shown = terminal.Letters();
-  // Wine's "not found" for a missing port gives the module's message, which names COM1 whatever the port.
-  EXPECT_NE(shown.find("SchnittstelleCOM1istnichtvorhanden!"), std::string::npos);
-  EXPECT_NE(shown.find("AnalogerEingangA:0AnalogerEingangB:0DigitaleEingaenge:0Digitale"), std::string::npos);
+  // The banner's last line of asterisks, the reason, the prompt: a screen (the module's own line before
+  // each try to open follows a prompt, not the banner).
+  const std::string screen = "*SchnittstelleCOM1istnichtvorhanden!" + std::string(kPrompt);
+  size_t screens = 0;
+  for (size_t at = shown.find(screen); at != std::string::npos; at = shown.find(screen, at + 1)) ++screens;
+  EXPECT_GE(screens, 2u) << shown;
+  EXPECT_EQ(shown.find("AnalogerEingang"), std::string::npos);
   EXPECT_TRUE(board.receivedBytes().empty());
 }
 

@@ -2,9 +2,12 @@
 // simulated board.
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,20 +126,35 @@ class ConsoleRun {
   std::string output_;
 };
 
-std::string Screen(int analogA, int analogB, int digital, const std::string& outputBits) {
-  return "\n\t\t*******************************************\n"
-         "\t\t*            Brennvik seriell             *\n"
-         "\t\t*                                         *\n"
-         "\t\t*         Interface-Testprogramm          *\n"
-         "\t\t*                                         *\n"
-         "\t\t*                                         *\n"
-         "\t\t*******************************************\n"
-         "\n\t\t\tAnaloger Eingang A: " + std::to_string(analogA) + "\n" +
-         "\n\t\t\tAnaloger Eingang B: " + std::to_string(analogB) + "\n" +
-         "\n\t\t\tDigitale Eingaenge: " + std::to_string(digital) + "\n" +
-         "\n\t\t\tDigitale Ausgaenge: " + outputBits + " " +
-         "\n\n\n\t\t   Zum Abbruch beliebige Taste druecken.\n";
+const std::string kBannerLines =
+    "\n\t\t*******************************************\n"
+    "\t\t*            Brennvik seriell             *\n"
+    "\t\t*                                         *\n"
+    "\t\t*         Interface-Testprogramm          *\n"
+    "\t\t*                                         *\n"
+    "\t\t*                                         *\n"
+    "\t\t*******************************************\n";
+const std::string kPrompt = "\n\n\n\t\t   Zum Abbruch beliebige Taste druecken.\n";
+const std::string kNoAnswer = "keine Antwort";
+
+// A screen of values; each input is its number or kNoAnswer.
+std::string Screen(const std::string& analogA, const std::string& analogB, const std::string& digital,
+                   const std::string& outputBits) {
+  return kBannerLines +
+         "\n\t\t\tAnaloger Eingang A: " + analogA + "\n" +
+         "\n\t\t\tAnaloger Eingang B: " + analogB + "\n" +
+         "\n\t\t\tDigitale Eingaenge: " + digital + "\n" +
+         "\n\t\t\tDigitale Ausgaenge: " + outputBits + " " + kPrompt;
 }
+
+std::string Screen(int analogA, int analogB, int digital, const std::string& outputBits) {
+  return Screen(std::to_string(analogA), std::to_string(analogB), std::to_string(digital), outputBits);
+}
+
+// The screen while the port is not open: the reason in place of the values.
+std::string FailureScreen(const std::string& reason) { return kBannerLines + "\n\t\t\t" + reason + "\n" + kPrompt; }
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 std::string Bits(unsigned char pattern) {
   std::string bits;
@@ -187,28 +205,82 @@ TEST_F(Console, KeyEndsTheLoopAfterTheCurrentPassWithoutAnotherOutput) {
   EXPECT_EQ(console.Screens().size(), 3u);  // nothing before the first clear, two screens
 }
 
-struct NoBoardCase {
-  const char* name;
-  bool portExists;
-  const char* beforeFirstScreen;
-};
-
-TEST_F(Console, WithoutABoardEveryInputShowsZero) {
-  const NoBoardCase cases[] = {
-      {"missing port: message, then wiped", false, "Schnittstelle COM1 ist nicht vorhanden !\n"},
-      {"silent board", true, ""},
+TEST_F(Console, AnswersAreShownForTheirOwnInputsAndAMissingOneAsMissing) {
+  struct Case {
+    const char* name;
+    int delayMs;  // after each command
+    boardsim::Fault fault;
+    std::string firstScreen;
   };
-  board.setFault(boardsim::Fault::NoAnswer);
-  for (const NoBoardCase& c : cases) {
+  const Case cases[] = {
+      // 20 ms after the analog reads' wait: each answer still goes with its own input, none with the next.
+      {"late board", 120, boardsim::Fault::None, Screen(17, 200, 0x55, "00000001")},
+      {"silent board", 0, boardsim::Fault::NoAnswer, Screen(kNoAnswer, kNoAnswer, kNoAnswer, "00000001")},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConsoleRun console(c.portExists ? board.path() : "/nonexistent/port");
-    ASSERT_TRUE(console.WaitForScreens(1, std::chrono::seconds(10)));
+    board.setInputs({17, 200, 0x55});
+    board.setAnswerDelay(milliseconds(c.delayMs));
+    board.setFault(c.fault);
+    ConsoleRun console(board.path());
+    ASSERT_TRUE(console.WaitForScreens(2, std::chrono::seconds(15)));
+    auto screens = console.Screens();
     console.PressKey('q');
     EXPECT_EQ(console.WaitForExit(std::chrono::seconds(5)), 0);
-    auto screens = console.Screens();
-    EXPECT_EQ(screens[0], c.beforeFirstScreen);
-    EXPECT_EQ(screens[1].substr(0, Screen(0, 0, 0, "00000001").size()), Screen(0, 0, 0, "00000001"));
+    EXPECT_EQ(screens[0], "");
+    EXPECT_EQ(screens[1], c.firstScreen);
+    EXPECT_EQ(screens[2], c.firstScreen.substr(0, c.firstScreen.find("Digitale Ausgaenge")) +
+                              "Digitale Ausgaenge: 00000010 " + kPrompt);
   }
+}
+
+TEST_F(Console, APortThatDoesNotOpenStaysNamedOnEveryScreenUntilItOpens) {
+  board.setInputs({17, 200, 0x55});
+  char scratch[] = "/tmp/brennvik-console-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string plug = std::string(scratch) + "/port";
+  int holder = -1;
+  struct Case {
+    const char* name;
+    std::string port;
+    std::function<void()> hold, release;  // release: null when the port never opens
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing, never plugged in", plug, [] {}, nullptr, "Schnittstelle COM1 ist nicht vorhanden !"},
+      {"missing, then plugged in", plug, [] {}, [&] { ASSERT_EQ(symlink(board.path().c_str(), plug.c_str()), 0); },
+       "Schnittstelle COM1 ist nicht vorhanden !"},
+      {"held by another program, then let go", board.path(),
+       [&] {
+         // Not inherited by the console: the lock must be another program's, which it can let go.
+         holder = open(board.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+         ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+       },
+       [&] { close(holder); }, "Schnittstelle COM1 wird bereits verwendet !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(plug.c_str());
+    board.clearReceived();
+    c.hold();
+    ConsoleRun console(c.port);
+    ASSERT_TRUE(console.WaitForScreens(3, std::chrono::seconds(10)));
+    auto screens = console.Screens();
+    // The module's own line before each try to open, then the screen that keeps the reason in sight.
+    EXPECT_EQ(screens[0], std::string(c.reason) + "\n");
+    for (size_t k = 1; k <= 3; ++k) EXPECT_TRUE(StartsWith(screens[k], FailureScreen(c.reason))) << screens[k];
+    EXPECT_TRUE(board.receivedBytes().empty());
+    if (c.release) {
+      c.release();
+      ASSERT_TRUE(console.WaitForScreens(screens.size() + 2, std::chrono::seconds(10)));
+      EXPECT_NE(console.Output().find(Screen(17, 200, 0x55, "00000001")), std::string::npos);
+    }
+    console.PressKey('q');
+    // A run that never reached the board ends with a failure status.
+    EXPECT_EQ(console.WaitForExit(std::chrono::seconds(5)), c.release ? 0 : 1);
+  }
+  unlink(plug.c_str());
+  rmdir(scratch);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Linux board module against the simulated board on a real pseudo-terminal.
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 #include "board_fixture.h"
@@ -61,14 +62,29 @@ TEST_F(LinuxModule, OutputFrameGoesOutInOneWrite) {
   EXPECT_EQ(board.outputs(), 0x3A);
 }
 
-TEST_F(LinuxModule, SilentBoardLeavesTheValueAfterTheOneSecondTimeOut) {
+TEST_F(LinuxModule, SilentBoardLeavesTheValueAfterTheOneSecondTimeOutAndSaysSo) {
   board.setFault(boardsim::Fault::NoAnswer);
   Open();
+  EXPECT_STREQ(BoardFaultText(), "");
   unsigned char value = 0x99;
   auto start = steady_clock::now();
   APortaRead(value);
   EXPECT_GE(MillisecondsSince(start), 1000);
   EXPECT_EQ(value, 0x99);
+  EXPECT_STREQ(BoardFaultText(), "Keine Verbindung zum Board");
+}
+
+TEST_F(LinuxModule, EachReadTakesItsOwnAnswerAndExtraBytesAreDropped) {
+  board.setFault(boardsim::Fault::DoubleAnswer);
+  board.queueAnswers(0xD3, {1, 2, 3, 4});
+  Open();
+  unsigned char first = 0, second = 0;
+  DPortRead(first);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the second answer byte is there by now
+  DPortRead(second);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 3);
+  EXPECT_STREQ(BoardFaultText(), "");
 }
 
 TEST_F(LinuxModule, LineSettingsWhileOpenAndRestoredAfterwards) {
@@ -132,6 +148,8 @@ TEST(LinuxModuleOpen, MissingPortPrintsTheLatin1Message) {
   EXPECT_EQ(OpenPort(), -1);
   EXPECT_EQ(capture.Finish(), "Fehler: Device /dev/ttyS0 kann nicht ge\xF6"
                               "ffnet werden.\n");
+  EXPECT_STREQ(BoardFaultText(), "Fehler: Device /dev/ttyS0 kann nicht ge\xF6"
+                                 "ffnet werden.");
 }
 
 TEST(LinuxModuleOpen, PortWithoutLineSettingsIsClosedAgain) {

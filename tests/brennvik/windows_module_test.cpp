@@ -1,6 +1,7 @@
 // The Windows board module on the Win32 stand-in, against the simulated board on a real pseudo-terminal.
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -31,14 +32,17 @@ struct ReadCase {
   double minimumMs;
 };
 
+const ReadCase kReads[] = {
+    {"DPortRead", DPortRead, 0xD3, 0x33, 10},
+    {"APortaRead", APortaRead, 0x3C, 0x11, 100},
+    {"APortbRead", APortbRead, 0x3A, 0x22, 100},
+};
+
+const char kNoBoard[] = "Keine Verbindung zum Board";
+
 TEST_F(WindowsModule, EachReadSendsItsCommandWaitsAndTakesTheAnswer) {
-  const ReadCase cases[] = {
-      {"DPortRead", DPortRead, 0xD3, 0x33, 10},
-      {"APortaRead", APortaRead, 0x3C, 0x11, 100},
-      {"APortbRead", APortbRead, 0x3A, 0x22, 100},
-  };
   ASSERT_NE(OpenPort(), nullptr);
-  for (const ReadCase& c : cases) {
+  for (const ReadCase& c : kReads) {
     SCOPED_TRACE(c.name);
     board.clearReceived();
     unsigned char value = 0;
@@ -60,47 +64,65 @@ TEST_F(WindowsModule, OutputFrameIsCommandThenValue) {
   EXPECT_EQ(Ausgabe[1], 0xA5);
 }
 
-TEST_F(WindowsModule, LateAnswerIsTakenByTheNextRead) {
-  board.queueAnswers(0x3C, {11, 22, 33});
-  board.setAnswerDelay(milliseconds(130));  // after the 100 ms wait, before the next read's
+TEST_F(WindowsModule, LateAnswersAreReadRightAndOnePastTheTimeOutIsNoOtherReadsAnswer) {
+  // 20 ms after the analog reads' wait, 110 ms after the digital read's.
+  board.setAnswerDelay(milliseconds(120));
   ASSERT_NE(OpenPort(), nullptr);
-  in = 99;
-  unsigned char value = 0;
-  APortaRead(value);
-  EXPECT_EQ(value, 99);  // nothing yet: the previous answer again
-  APortaRead(value);
-  EXPECT_EQ(value, 11);
-  APortaRead(value);
-  EXPECT_EQ(value, 22);
+  for (const ReadCase& c : kReads) {
+    SCOPED_TRACE(c.name);
+    unsigned char value = 0;
+    EXPECT_TRUE(c.read(value));
+    EXPECT_EQ(value, c.expected);
+    EXPECT_STREQ(BoardFaultText(), "");
+  }
+
+  board.setAnswerDelay(milliseconds(400));
+  board.queueAnswers(0x3C, {0x44});
+  unsigned char value = 0x99;
+  auto start = steady_clock::now();
+  EXPECT_FALSE(APortaRead(value));
+  EXPECT_GE(MillisecondsSince(start), 250);
+  EXPECT_EQ(value, 0x99);
+  EXPECT_STREQ(BoardFaultText(), kNoBoard);
+  // The board answers again at once; the first read's late 0x44 has arrived meanwhile.
+  board.setAnswerDelay(milliseconds(0));
+  std::this_thread::sleep_for(milliseconds(250));
+  EXPECT_TRUE(APortbRead(value));
+  EXPECT_EQ(value, 0x22);
 }
 
-TEST_F(WindowsModule, WaitingAnswersAreTakenOldestFirst) {
+TEST_F(WindowsModule, EachReadTakesItsOwnAnswerAndExtraBytesAreDropped) {
   board.setFault(boardsim::Fault::DoubleAnswer);
   board.queueAnswers(0xD3, {1, 2, 3, 4});
   ASSERT_NE(OpenPort(), nullptr);
   unsigned char value = 0;
   Bytes values;
-  for (int i = 0; i < 3; ++i) {
-    DPortRead(value);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(DPortRead(value));
     values.push_back(value);
   }
-  EXPECT_EQ(values, (Bytes{1, 2, 3}));
+  EXPECT_EQ(values, (Bytes{1, 3}));
 }
 
-TEST_F(WindowsModule, SilentBoardRepeatsTheLastAnswerAcrossReopening) {
+TEST_F(WindowsModule, SilentBoardGivesNoValueAcrossReopening) {
   board.queueAnswers(0x3A, {42});
   ASSERT_NE(OpenPort(), nullptr);
   unsigned char value = 0;
-  APortbRead(value);
+  ASSERT_TRUE(APortbRead(value));
   ASSERT_EQ(value, 42);
   ClosePort();
   board.setFault(boardsim::Fault::NoAnswer);
   ASSERT_NE(OpenPort(), nullptr);
+  EXPECT_STREQ(BoardFaultText(), "");
   for (auto read : {APortaRead, APortbRead, DPortRead}) {
-    value = 0;
-    EXPECT_TRUE(read(value));
-    EXPECT_EQ(value, 42);
+    value = 7;
+    auto start = steady_clock::now();
+    EXPECT_FALSE(read(value));
+    EXPECT_GE(MillisecondsSince(start), 250);  // the board had its time to answer
+    EXPECT_EQ(value, 7);
+    EXPECT_STREQ(BoardFaultText(), kNoBoard);
   }
+  EXPECT_EQ(in, 42);         // the last byte the board did send
   EXPECT_TRUE(DPortWrite(7));  // nobody checks that a board listens
 }
 
@@ -114,10 +136,29 @@ TEST_F(WindowsModule, WithoutOpenPortNothingIsSent) {
   EXPECT_FALSE(DPortWrite(0x3C));
   EXPECT_EQ(Ausgabe[0], 0x51);
   EXPECT_EQ(Ausgabe[1], 0x3C);
-  EXPECT_TRUE(APortaRead(value));
-  EXPECT_EQ(value, 5);
+  EXPECT_FALSE(APortaRead(value));
+  EXPECT_EQ(value, 0);
   EXPECT_TRUE(Received(0).empty());  // the port is closed: nothing can be on its way
   close(reused);
+}
+
+TEST_F(WindowsModule, FaultTextSaysWhyTheLastOpenOrReadFailed) {
+  UsePort("/nonexistent/port");
+  StdoutCapture capture;
+  ASSERT_EQ(OpenPort(), nullptr);
+  capture.Finish();
+  EXPECT_STREQ(BoardFaultText(), "Schnittstelle COM1 ist nicht vorhanden !");
+  unsigned char value = 0;
+  EXPECT_FALSE(DPortRead(value));  // no port: the reason stays the open's
+  EXPECT_STREQ(BoardFaultText(), "Schnittstelle COM1 ist nicht vorhanden !");
+
+  UsePort("/");  // fails without a message of the module's own
+  ASSERT_EQ(OpenPort(), nullptr);
+  EXPECT_STREQ(BoardFaultText(), kNoBoard);
+
+  UsePort(board.path());
+  ASSERT_NE(OpenPort(), nullptr);
+  EXPECT_STREQ(BoardFaultText(), "");
 }
 
 TEST_F(WindowsModule, ClosingAFailedOpenIsHarmless) {

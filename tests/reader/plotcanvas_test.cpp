@@ -10,18 +10,17 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
 
 namespace {
-
-void NoPause(unsigned long) {}
 
 // A canvas of a chosen outer size, in a window that does not lay it out.
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorderPause = NoPause;
         frame = new wxFrame(nullptr, wxID_ANY, "canvas");
         auto* holder = new wxPanel(frame);
         graph = new neGraph(holder);
@@ -40,6 +39,7 @@ protected:
         graph->DrawGrid(dc);
         graph->DrawScales(dc);
         graph->DrawCurves(dc);
+        graph->DrawNotice(dc);
         dc.SelectObject(wxNullBitmap);
         return bitmap.ConvertToImage();
     }
@@ -219,7 +219,7 @@ TEST_F(CanvasTest, ThirtySecondWindowDrawsThirtyOneLinesAndSetsTheLimit)
     EXPECT_NE(At(none, 45 + 400 / 30, 100), grey);
 }
 
-TEST_F(CanvasTest, ValueCurvesInPaletteColoursWithLegendAndDarkLight)
+TEST_F(CanvasTest, ValueCurvesInPaletteColoursWithLegendAndLitLight)
 {
     graph->SetMode(0);
     graph->SetTimeBase(2);  // 20 pixels a second
@@ -235,14 +235,86 @@ TEST_F(CanvasTest, ValueCurvesInPaletteColoursWithLegendAndDarkLight)
     EXPECT_EQ(At(image, 45 + 400 + 30, 15 + 25 + 10), red);
     EXPECT_TRUE(HasInk(image, wxRect(45 + 400 + 55, 15, 40, 16)));
     EXPECT_TRUE(HasInk(image, wxRect(45 + 400 + 55, 40, 40, 16)));
-    // After the blink the status light is left dark: grey, neither red nor background.
+    // The paint lights the status light for its blink: red, not background.
     const wxColour led = At(image, 565 - 67 + 8, 400 - 43 + 8);
-    EXPECT_EQ(led.Red(), led.Green());
-    EXPECT_EQ(led.Green(), led.Blue());
-    EXPECT_NE(led, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    EXPECT_GT(led.Red(), 150);
+    EXPECT_GT(led.Red() - led.Green(), 80);
     // The lamp is round: the corners of its square stay transparent.
     EXPECT_EQ(At(image, 565 - 67, 400 - 43), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     EXPECT_EQ(At(image, 565 - 67 + 15, 400 - 43 + 15), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+}
+
+TEST_F(CanvasTest, TheLightBlinksOnATimerWhileTheProgramGoesOn)
+{
+    struct Case { int mode; int curves; int litMs; };
+    // 300 ms per value curve; 3 s for a bit canvas, however many lanes it has.
+    for (const Case& c : {Case{0, 2, 600}, Case{1, 3, 3000}}) {
+        SCOPED_TRACE(c.mode);
+        graph->SetMode(c.mode);
+        graph->ClearCurves();
+        for (int m = 0; m < c.curves; ++m)
+            graph->AddCurve(Curve("x", {{0, 1.0}, {1, 0.0}}));
+        const auto painted = std::chrono::steady_clock::now();
+        Render(565, 400);
+        EXPECT_TRUE(graph->LedLit());
+        // The event loop runs on meanwhile: a call queued after the paint is served while the light is lit.
+        bool servedWhileLit = false;
+        graph->CallAfter([&] { servedWhileLit = graph->LedLit(); });
+        EXPECT_TRUE(RunEventLoopUntil([&] { return !graph->LedLit(); }, c.litMs + 5000));
+        EXPECT_TRUE(servedWhileLit);
+        EXPECT_GE(std::chrono::steady_clock::now() - painted, std::chrono::milliseconds(c.litMs));
+
+        // Left dark, a paint without curves shows the light dark: grey, neither red nor background.
+        graph->ClearCurves();
+        const wxImage image = Render(565, 400);
+        const wxColour led = At(image, 565 - 67 + 8, 400 - 43 + 8);
+        EXPECT_EQ(led.Red(), led.Green());
+        EXPECT_EQ(led.Green(), led.Blue());
+        EXPECT_NE(led, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    }
+}
+
+TEST_F(CanvasTest, SamplesWithoutAValueLeaveGaps)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    graph->SetTimeBase(2);  // 20 pixels a second
+    // 1 V at seconds 0, 3 and 4; no value at 1 and 2.
+    graph->SetMode(0);
+    graph->AddCurve(Curve("Analog 0", {{0, 1.0}, {1, none}, {2, none}, {3, 1.0}, {4, 1.0}}));
+    wxImage image = Render(565, 400);
+    const int oneVolt = 365 - 350 / 5;
+    for (int x : {55, 75, 95})
+        EXPECT_FALSE(Near(image, x, oneVolt, blue)) << x;
+    EXPECT_TRUE(Near(image, 115, oneVolt, blue));
+
+    // Bit lane 0: 1 at seconds 0, 3 and 4; neither level nor riser where a value is missing.
+    graph->SetMode(1);
+    graph->ClearCurves();
+    graph->AddCurve(Curve("Digital 0", {{0, 1.0}, {1, none}, {2, none}, {3, 1.0}, {4, 1.0}}));
+    image = Render(565, 405);  // lane 0 base 370, a 1 at 335
+    for (int x : {55, 75, 95}) {
+        EXPECT_FALSE(Near(image, x, 335, blue)) << x;
+        EXPECT_FALSE(Near(image, x, 370, blue)) << x;
+    }
+    EXPECT_FALSE(Near(image, 65, 352, blue));  // no riser into the gap
+    EXPECT_TRUE(Near(image, 115, 335, blue));
+}
+
+TEST_F(CanvasTest, NoticeStandsOverThePlotInRedUntilCleared)
+{
+    graph->SetMode(0);
+    graph->SetTimeBase(2);
+    auto redInk = [](const wxImage& image) {
+        int count = 0;
+        for (int y = 15; y < 60; ++y)
+            for (int x = 45; x < 445; ++x)
+                count += image.GetRed(x, y) == 200 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+        return count;
+    };
+    graph->SetNotice("Keine Verbindung zum Board");
+    EXPECT_GT(redInk(Render(565, 400)), 100);
+    graph->SetNotice("");
+    EXPECT_EQ(redInk(Render(565, 400)), 0);
 }
 
 TEST_F(CanvasTest, SinglePointCurveDrawsItsLegendOnly)

@@ -16,8 +16,6 @@ class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pauses.clear();
-        recorderPause = [](unsigned long ms) { pauses.push_back(static_cast<int>(ms)); };
         valueRecorderActive = bitRecorderActive = false;
         xtIndex = bitIndex = 0;
         sampleLimit = 20;
@@ -58,7 +56,6 @@ protected:
         combo->GetEventHandler()->ProcessEvent(event);
     }
 
-    static inline std::vector<int> pauses;
     meinFrame* frame = nullptr;
     MyFrame* xt = nullptr;
     MyFrame* bit = nullptr;

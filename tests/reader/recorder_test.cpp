@@ -107,8 +107,7 @@ TEST_F(ReaderTest, SimulatedChargeAndDischargeOverOneSweep)
     TickXt(xt);
     EXPECT_EQ(xtIndex, 1);
     EXPECT_EQ(xtGraph->curves[0].points.size(), 1u);
-    // Every tick holds the GUI thread for a second after asking for the repaint.
-    EXPECT_EQ(pauses, std::vector<int>(23, 1000));
+    EXPECT_TRUE(xtGraph->Notice().empty());
 }
 
 TEST_F(ReaderTest, SimulationBeforeAnyPaintStartsTheCurvesInsteadOfDividingByZero)
@@ -123,8 +122,9 @@ TEST_F(ReaderTest, SimulationBeforeAnyPaintStartsTheCurvesInsteadOfDividingByZer
     EXPECT_EQ(xtIndex, 0);
 }
 
-TEST_F(ReaderTest, BitLanesOverOneSweep)
+TEST_F(ReaderTest, SimulatedBitLanesOverOneSweep)
 {
+    bit->chkSimBit->SetValue(true);
     Choose(bitCombo, "10 Sekunden");
     bitRecorderActive = true;
     for (int t = 0; t <= 10; ++t) {
@@ -143,7 +143,6 @@ TEST_F(ReaderTest, BitLanesOverOneSweep)
     EXPECT_EQ(bitCurves[3].points[4].t, 6);
     EXPECT_EQ(bitGraph->curves[3].name, "Digital 3");
     EXPECT_EQ(bitGraph->curves[3].points.size(), 9u);
-    EXPECT_EQ(pauses, std::vector<int>(11, 300));
 
     // The tick after the sweep empties the canvas and the lanes, and the next sweep starts at 0.
     TickBit(bit);
@@ -174,14 +173,12 @@ TEST_F(ReaderTest, ARecorderGivesWayWhenTheOtherIsMarkedActive)
         EXPECT_EQ(bitRecorderActive, c.valueGivesWay);
 
         const int index = c.valueGivesWay ? xtIndex : bitIndex;
-        pauses.clear();
         c.valueGivesWay ? TickXt(loser) : TickBit(loser);
         EXPECT_FALSE(loserTimer->IsRunning());
         EXPECT_FALSE(loserAux->IsRunning());
         EXPECT_TRUE(loserStart->IsEnabled());
         EXPECT_FALSE(loserStop->IsEnabled());
         EXPECT_EQ(c.valueGivesWay ? xtIndex : bitIndex, index);  // nothing sampled
-        EXPECT_TRUE(pauses.empty());
         EXPECT_TRUE(valueRecorderActive && bitRecorderActive);  // both marks stay until the next Start
         EXPECT_TRUE((c.valueGivesWay ? bit->timerBit : xt->timerXt)->IsRunning());
         Click(c.valueGivesWay ? bit->btnStopBit : xt->btnStopXt);
@@ -198,11 +195,17 @@ TEST_F(ReaderTest, StoppContinuesWhereTheSweepStopped)
     TickXt(xt);
     TickXt(xt);
     TickXt(xt);
+    // Each tick sets the timer going again, to the next tick's due time.
+    EXPECT_TRUE(xt->timerXt->IsRunning());
     Click(xt->btnStopXt);
     EXPECT_FALSE(xt->timerXt->IsRunning());
     EXPECT_FALSE(xt->timerXtAux->IsRunning());
     EXPECT_TRUE(xt->btnStartXt->IsEnabled());
     EXPECT_FALSE(xt->btnStopXt->IsEnabled());
+    // A tick that was already on its way when Stopp came does not set the timer going again.
+    TickXt(xt);
+    EXPECT_FALSE(xt->timerXt->IsRunning());
+    xtIndex = 3;
     Click(xt->btnStartXt);
     TickXt(xt);
     EXPECT_EQ(xtIndex, 4);

@@ -76,6 +76,11 @@ typedef struct _DCB {
   WORD wReserved1;
 } DCB, *LPDCB;
 
+#define PURGE_TXABORT 0x0001u
+#define PURGE_RXABORT 0x0002u
+#define PURGE_TXCLEAR 0x0004u
+#define PURGE_RXCLEAR 0x0008u
+
 typedef struct _COMMTIMEOUTS {
   DWORD ReadIntervalTimeout;
   DWORD ReadTotalTimeoutMultiplier;
@@ -94,3 +99,6 @@ BOOL WINAPI GetCommState(HANDLE handle, LPDCB dcb);
 BOOL WINAPI SetCommState(HANDLE handle, LPDCB dcb);
 BOOL WINAPI GetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts);
+// Discards what the driver holds: received and not yet read (PURGE_RXCLEAR), written and not yet sent
+// (PURGE_TXCLEAR). Every transfer here is synchronous, so the abort flags have nothing to stop.
+BOOL WINAPI PurgeComm(HANDLE handle, DWORD flags);

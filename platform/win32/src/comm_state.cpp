@@ -1,4 +1,4 @@
-// Line settings (DCB) and read time-outs on termios.
+// Line settings (DCB), read time-outs and purging on termios.
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -172,5 +172,17 @@ BOOL WINAPI SetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
     return FALSE;
   }
   LookUpFileHandle(handle)->timeouts = *timeouts;
+  return TRUE;
+}
+
+BOOL WINAPI PurgeComm(HANDLE handle, DWORD flags) {
+  int fd;
+  termios tio;
+  if (!TermiosOf(handle, fd, tio)) return FALSE;
+  const bool input = flags & PURGE_RXCLEAR, output = flags & PURGE_TXCLEAR;
+  if ((input || output) && ::tcflush(fd, input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
   return TRUE;
 }

@@ -113,6 +113,29 @@ TEST_F(PseudoTerminal, TotalTimeOutBoundsTheWaitAndWaitingForAllBlocks) {
   EXPECT_EQ(std::string(buffer, count), "abcd");
 }
 
+TEST_F(PseudoTerminal, PurgeDiscardsWhatHasArrivedAndLaterBytesStillCome) {
+  OpenConfigured(kReturnAtOnce);
+  FromFarEnd("old");
+  ASSERT_TRUE(PurgeComm(port, PURGE_RXABORT | PURGE_RXCLEAR));
+  char byte = 0;
+  DWORD count = 99;
+  ASSERT_TRUE(ReadFile(port, &byte, 1, &count, NULL));
+  EXPECT_EQ(count, 0u);
+  FromFarEnd("n");
+  ASSERT_TRUE(ReadFile(port, &byte, 1, &count, NULL));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(byte, 'n');
+
+  // Purging only what is to be sent leaves the received bytes alone.
+  FromFarEnd("k");
+  ASSERT_TRUE(PurgeComm(port, PURGE_TXCLEAR));
+  ASSERT_TRUE(ReadFile(port, &byte, 1, &count, NULL));
+  EXPECT_EQ(count, 1u);
+
+  EXPECT_FALSE(PurgeComm(NULL, PURGE_RXCLEAR));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(PseudoTerminal, WritesReachTheFarEnd) {
   OpenConfigured(kReturnAtOnce);
   DWORD written = 0;
