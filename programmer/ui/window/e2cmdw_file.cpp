@@ -127,8 +127,12 @@ int e2CmdWindow::SaveFile(int askName) {
                                          : "Datei speichern unter";
         std::string name = current ? current : "";
         filterIndex = winInfo->GetFileBuf();
-        if (!vFileSelect(this).SelectSaveFile(prompt, name, kFileFilters, filterIndex) || name.empty()) return 0;
-        name = WithExtension(name, filterIndex);
+        // A name that is taken is replaced only when the user says so; otherwise the choice starts again.
+        for (;;) {
+            if (!vFileSelect(this).SelectSaveFile(prompt, name, kFileFilters, filterIndex) || name.empty()) return 0;
+            name = WithExtension(name, filterIndex);
+            if (!NameTaken(name) || AskYN(OverwriteQuestion(ShownText(name)).c_str())) break;
+        }
         const std::string old = current ? current : "";
         winInfo->SetFileBuf(filterIndex);
         App()->SetDefaultFileType(static_cast<FileType>(winInfo->GetFileBuf()));

@@ -249,6 +249,27 @@ TEST_F(Program, NamesOfAUtf8SystemShowInTheWindowAndATypedNameReachesTheDiskInUt
     s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Gr\xFC" "n.hex\""); });
     EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xBC" "n.hex").substr(0, 11), ":1000000022");
     EXPECT_NE(access((dir + "/Gr\xFC" "n.hex").c_str(), F_OK), 0) << "created in Latin-1";
+
+    // The same name again is taken: the question names it as the window shows names; "Nein" goes back to the
+    // file dialog, whose "Abbruch" leaves the file as it was.
+    std::ofstream(dir + "/Gr\xC3\xBC" "n.hex") << "alt\n";
+    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32104 "); });
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"File Select\""), "text=\"Gr\xFC" "n.hex\"")) << s;
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=7 name=c7 "));
+    Xdotool("key Return");
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"Yes or No\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"Yes or No\""),
+                    "Die Datei \\\"" + dir + "/Gr\xFC" "n.hex\\\" existiert bereits. \xDC" "berschreiben?"))
+        << s;
+    Screenshot("outside_overwrite_question");
+    Click(Geometry(Section(s, "dialog title=\"Yes or No\""), "id=32153 "));
+    s = WaitFor([](const std::string& s) {
+        return Has(Section(s, "dialog title=\"File Select\""), "mapped=1") && !Has(s, "title=\"Yes or No\"");
+    });
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=32150 "));
+    WaitFor([](const std::string& s) { return !Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xBC" "n.hex"), "alt\n");
 }
 
 // In the C locale nothing but ASCII can be shown, yet every name still opens.

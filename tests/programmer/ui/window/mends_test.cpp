@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -347,6 +348,76 @@ TEST_F(KalmistoTest, FileNamedAtStartThatIsMissingOrBadIsNamed) {
     Open(bad.c_str());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, "Unable to load the file: " + bad);
+}
+
+// "Speichere Device Datei unter..." onto a name that is taken (once its extension is added) asks first; "Nein"
+// and a closed question go back to the file dialog and leave the old file byte for byte. A script's SAVE-ALL
+// with a name, and a save under the document's own name, never ask.
+TEST_F(KalmistoTest, SaveUnderATakenNameAsksFirst) {
+    const std::vector<unsigned char> old = Bytes(300, 0x30);
+    const std::string taken = TempPath("alt.hex"), fresh = TempPath("neu.hex");
+    const std::string question = "Die Datei \"" + taken + "\" existiert bereits. \xDC" "berschreiben?";
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A, 128 bytes
+    win->CmdClearBuf(7);
+    Doc().FillBuffer(0, 0x77, 128);
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;  // after the first file dialog and the question
+        std::string writtenTo;        // empty: nothing written
+    };
+    const Case cases[] = {
+        {"Ja", {Press(M_OK)}, taken},
+        {"Nein, then Abbruch", {Press(vYNReplyDialog::NoId), Press(M_Cancel)}, ""},
+        {"closed, then Abbruch", {[](vModalDialog& d) { vTest::SendWmClose(d.ShellWidget()); }, Press(M_Cancel)}, ""},
+        {"Nein, then another name", {Press(vYNReplyDialog::NoId), ChooseFile(TempPath("neu"), 1)}, fresh},
+    };
+    onShow = [](vModalDialog& d) {
+        static bool shot = false;
+        if (!shot && std::string(d.Title()) == "Yes or No") {
+            shot = true;
+            Screenshot("overwrite_question");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(taken, old);
+        std::remove(fresh.c_str());
+        Doc().SetFileName(nullptr);
+        shown.clear();
+        Then(ChooseFile(TempPath("alt"), 1));  // "*.hex": the extension makes it the taken name
+        for (const Answer& a : c.answers) Then(a);
+        EXPECT_EQ(win->CmdSaveAs(7, 0), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1].title, "Yes or No");
+        EXPECT_EQ(shown[1].text, question);
+        if (c.answers.size() > 1) {
+            EXPECT_EQ(shown[2].title, "File Select") << "back to the file dialog";
+        }
+        EXPECT_EQ(ReadBytes(taken) == old, c.writtenTo != taken);
+        EXPECT_EQ(access(fresh.c_str(), F_OK) == 0, c.writtenTo == fresh);
+        const char* name = Doc().GetFileName();
+        EXPECT_EQ(name ? name : "", c.writtenTo);
+        if (!c.writtenTo.empty()) {
+            const std::vector<unsigned char> hex = ReadBytes(c.writtenTo);
+            EXPECT_EQ(std::string(hex.begin(), hex.begin() + std::min<size_t>(hex.size(), 11)), ":1000000077");
+        }
+    }
+    onShow = nullptr;
+    // No question on these roads.
+    WriteBytes(taken, old);
+    std::ofstream(TempPath("save.e2s")) << "SAVE-ALL " << taken << " intel-hex\n";
+    app.ScriptPath() = TempPath("save.e2s");
+    shown.clear();
+    EXPECT_EQ(win->CmdRunScript(false), 0);
+    EXPECT_NE(ReadBytes(taken), old);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Notice"}) << shown.front().text;  // the script's closing notice
+    WriteBytes(taken, old);
+    shown.clear();
+    Doc().SetBufChanged(true);
+    ASSERT_TRUE(vTest::Menu(*win, 32103));  // "Speichere Device Datei" under its own name
+    EXPECT_NE(ReadBytes(taken), old);
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
 // The bits dialog and the lock and fuse transfers run with the application busy: another command is refused.
