@@ -6,7 +6,6 @@
 #include <climits>
 
 #include "e2cmdw.h"
-#include "filenames.h"
 #include "systemtext.h"
 #include "vkit/vnames.h"
 #include "vkit/vtest.h"
@@ -34,16 +33,10 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     auto* win = new e2CmdWindow("Kalmisto", width > 0 ? width : DefaultWidth(), height > 0 ? height : DefaultHeight());
     SetRunMode(firstWindow ? 1 : 0);
     firstWindow = false;
-    // The document links itself into the window, which owns it from then on.
-    const bool named = name && *name;
-    auto* doc = new e2AppWinInfo(win, named ? name : nullptr, GetBusVectorPtr(), this);
-    // A file named for the window that did not load must not leave an empty window without a word.
-    if (named && !doc->GetFileName()) {
-        const std::string file = name;
-        const std::string text =
-            (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + ShownText(file);
-        win->Notice("Notice", text.c_str());
-    }
+    // The document links itself into the window, which owns it from then on. A file named for the window loads
+    // through the window's open, so it is refused for what the open dialog's choice would be refused for.
+    new e2AppWinInfo(win, nullptr, GetBusVectorPtr(), this);
+    if (name && *name) win->OpenAtStart(name);
     return win;
 }
 

@@ -66,7 +66,8 @@ public:
 
     // ---- file commands ----
     int CmdOpen(int type, const char* name, long reloc, int clear);
-    int OpenFile(const char* name);
+    int OpenFile(const char* name, bool nameInNotice = false);
+    int OpenAtStart(const char* name);
     int CmdSave(int type, const char* name, long reloc);
     int CmdSaveAs(int type, long reloc);
     int SaveFile(int askName);
@@ -160,6 +161,7 @@ private:
     int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
+    int LoadInto(int type, const char* name, long reloc, int clear, bool nameInNotice);
     int SaveWith(int type, long reloc, const char* name, int askName);
     int Rows() const;
     void ScrollTo(int line);

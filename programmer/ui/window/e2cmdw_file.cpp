@@ -34,16 +34,27 @@ bool e2CmdWindow::SaveBeforeLoss(const char* question) {
 int e2CmdWindow::CmdOpen(int type, const char* name, long reloc, int clear) {
     if (!winInfo) return -3;
     if (!SaveBeforeLoss("Puffer geändert. Speichern vor dem Beenden?")) return 0;
+    return LoadInto(type, name, reloc, clear, false);
+}
+
+// The file named when the window opened loads as an opened one does, with the same refusals; no dialog showed
+// its name, so a notice names it.
+int e2CmdWindow::OpenAtStart(const char* name) {
+    if (!winInfo) return -3;
+    return LoadInto(7, name, 0, -1, true);
+}
+
+int e2CmdWindow::LoadInto(int type, const char* name, long reloc, int clear, bool nameInNotice) {
     winInfo->SetLoadType(type);
     winInfo->SetLoadRelocation(reloc);
     if (clear != -1) winInfo->SetClearBeforeLoad(clear != 0);
-    const int r = OpenFile(name);
+    const int r = OpenFile(name, nameInNotice);
     UpdateMenuType(0);
     UpdateStatusBar();
     return r;
 }
 
-int e2CmdWindow::OpenFile(const char* name) {
+int e2CmdWindow::OpenFile(const char* name, bool nameInNotice) {
     std::string path;
     int r = 0;
     if (name && *name) {
@@ -65,8 +76,9 @@ int e2CmdWindow::OpenFile(const char* name) {
             return 0;
         }
     }
+    const auto named = [&](const std::string& text) { return nameInNotice ? text + ": " + ShownText(path) : text; };
     if (!FileExist(path)) {
-        if (verbose != 0) ShowNotice("Datei nicht gefunden");
+        if (verbose != 0) ShowNotice(named("Datei nicht gefunden"));
         UpdateFileMenu();
         return -3;
     }
@@ -83,7 +95,7 @@ int e2CmdWindow::OpenFile(const char* name) {
         Draw();
         r = 0;
     } else {
-        if (verbose != 0) ShowNotice(LoadFailureText(winInfo->LoadRefusedAs(), r));
+        if (verbose != 0) ShowNotice(named(LoadFailureText(winInfo->LoadRefusedAs(), r)));
         // A half-loaded buffer must not survive: the next Save would write it over a good file.
         winInfo->Restore(before);
         SetTitle();

@@ -285,6 +285,29 @@ TEST_F(Program, UnderTheCLocaleANonAsciiNameStillOpens) {
     EXPECT_EQ(Label(s, 132), dir + "/Pr??fung.bin");
 }
 
+// A file named on the command line that holds no data byte (an Intel HEX end record alone) is refused as the
+// open dialog's choice would be: a notice naming it, the window "Kein Name" over an empty buffer, and the
+// recent-file list as it was, so no later write goes out under its name.
+TEST_F(Program, AFileThatStoresNothingIsNotTakenAtStart) {
+    std::ofstream(dir + "/ende.hex") << ":00000001FF\n";
+    std::ofstream(dir + "/vorher.bin") << std::string(256, '\x44');
+    std::vector<std::string> ini = kIni;
+    ini.push_back("LastFile=" + dir + "/vorher.bin?ALL");
+    Start(ini, {"ende.hex"});
+    DismissAbout();
+    std::string s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"Notice\""), "Unable to load the file: " + dir + "/ende.hex")) << s;
+    Click(Geometry(Section(s, "dialog title=\"Notice\""), "id=32152 "));
+    s = WaitFor([](const std::string& s) { return !Has(s, "dialog title=\"Notice\" xid=0x0") && !Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
+    EXPECT_TRUE(Has(s, "window title=\"Kalmisto - Kein Name\"")) << s;
+    EXPECT_TRUE(Has(s, "changed=0 valid=1 ")) << s;
+    EXPECT_EQ(s.find("name=" + dir + "/ende.hex"), std::string::npos) << s;
+    EXPECT_TRUE(Has(s, "row 0 \"  000000) FF FF FF FF")) << s;
+    EXPECT_EQ(Label(s, 132), dir + "/vorher.bin");
+    EXPECT_NE(ReadFile(dir + "/e2p.ini").find("LastFile=" + dir + "/vorher.bin?ALL"), std::string::npos)
+        << ReadFile(dir + "/e2p.ini");
+}
+
 TEST_F(Program, HelpHandsThePageToTheBrowserAsOneArgumentWithoutAShell) {
     const std::string stub = dir + "/browser.sh", log = dir + "/browser.log", canary = dir + "/canary";
     std::ofstream(stub) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << log << ".tmp\nmv "

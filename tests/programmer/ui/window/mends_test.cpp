@@ -335,19 +335,44 @@ TEST_F(KalmistoTest, TitleFollowsEverySaveThatNamesTheDocument) {
     EXPECT_TRUE(shown.empty());
 }
 
-// A file named for a new window that is missing or does not load is named in a notice; the window opens empty.
-TEST_F(KalmistoTest, FileNamedAtStartThatIsMissingOrBadIsNamed) {
-    const std::string missing = TempPath("fehlt.hex"), bad = TempPath("kaputt.hex");
-    std::ofstream(bad) << ":0400000001020304FF\n";  // wrong checksum
-    shown.clear();
-    Open(missing.c_str());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, "Datei nicht gefunden: " + missing);
-    EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
-    shown.clear();
-    Open(bad.c_str());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, "Unable to load the file: " + bad);
+// A file named for a new window loads as an opened one does: one that is missing, broken or holds no data byte
+// (end or header records only) is refused with a notice naming it, and the window stays "Kein Name" over an
+// untouched buffer, with the recent-file list as it was.
+TEST_F(KalmistoTest, FileNamedAtStartLoadsLikeAnOpenedOne) {
+    const std::string before = TempPath("vorher.bin");
+    WriteBytes(before, std::vector<unsigned char>(16, 0x42));
+    struct Case {
+        const char* file;
+        const char* content;  // null: no such file
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"fehlt.hex", nullptr, "Datei nicht gefunden"},
+        {"kaputt.hex", ":0400000001020304FF\n", "Datei sieht aus wie Intel-HEX, ist aber fehlerhaft (-5)"},
+        {"nur-ende.hex", ":00000001FF\n", "Unable to load the file"},
+        {"nur-kopf.s19", "S00600004844521B\nS9030000FC\n", "Unable to load the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TempPath(c.file);
+        if (c.content) std::ofstream(path) << c.content;
+        Settings({"BogoMipsX1000=1000", "PortNumber=1", "InterfaceType=EasyI2C-API", "DeviceType=2416",
+                  "LastFile=" + before + "?ALL"});
+        shown.clear();
+        Open(path.c_str());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.notice + ": " + path);
+        EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+        EXPECT_EQ(Doc().GetFileName(), nullptr);
+        int t;
+        EXPECT_EQ(app.GetLastFile(t), before);
+        EXPECT_FALSE(Doc().IsBufChanged());
+        const unsigned char* buf = Doc().GetBufPtr();
+        EXPECT_EQ(std::count(buf, buf + Doc().GetBufSize(), 0xFF), Doc().GetBufSize());
+        theApp->CloseWindow(win);
+        theApp->Settle();
+        win = nullptr;
+    }
 }
 
 // "Speichere Device Datei unter..." onto a name that is taken (once its extension is added) asks first; "Nein"
