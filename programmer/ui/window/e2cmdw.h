@@ -79,6 +79,9 @@ public:
     void UpdateStrFromBuf();
     void UpdateStrFromStr(const char* id, const char* comment);
     const char* GetFileName() const;
+    // The save question before the window goes (command 100): true when it may go, its buffer saved or given
+    // up with "Nein"; false when the question was cancelled or dismissed, or the save did not happen.
+    bool SaveBeforeClose();
 
     // ---- hex view and buffer editing ----
     void Draw(int rows = 0, int cols = 0);
@@ -142,6 +145,8 @@ private:
     friend class e2TextCanvasPane;
     e2App* App() const;
     int AskYN(const char* text);
+    // 1 yes, 0 no, -1 cancelled or dismissed.
+    int AskYesNoCancel(const std::string& text);
     void ShowNotice(const std::string& text);
     void ShowProgress(const char* title);
     void CloseProgress();

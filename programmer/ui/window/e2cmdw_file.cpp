@@ -31,6 +31,18 @@ bool e2CmdWindow::SaveBeforeLoss(const char* question) {
     return r == 0 && !winInfo->IsBufChanged();
 }
 
+// Leaving: "Nein" gives the buffer up; only a save that went through stands for "Ja", and a question closed
+// without an answer is no permission to lose anything.
+bool e2CmdWindow::SaveBeforeClose() {
+    if (!IsBufChanged()) return true;
+    const char* name = winInfo->GetFileName();
+    const int answer = AskYesNoCancel(SaveQuestion(name ? ShownText(name).c_str() : nullptr));
+    if (answer == 0) return true;
+    if (answer < 0) return false;
+    const int r = SaveFile(0);
+    return r == 0 && !winInfo->IsBufChanged();
+}
+
 int e2CmdWindow::CmdOpen(int type, const char* name, long reloc, int clear) {
     if (!winInfo) return -3;
     if (!SaveBeforeLoss("Puffer geändert. Speichern vor dem Beenden?")) return 0;
