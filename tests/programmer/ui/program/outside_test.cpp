@@ -297,6 +297,7 @@ TEST_F(Program, AFileThatStoresNothingIsNotTakenAtStart) {
     DismissAbout();
     std::string s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
     EXPECT_TRUE(Has(Section(s, "dialog title=\"Notice\""), "Unable to load the file: " + dir + "/ende.hex")) << s;
+    Screenshot("outside_start_file_refused");
     Click(Geometry(Section(s, "dialog title=\"Notice\""), "id=32152 "));
     s = WaitFor([](const std::string& s) { return !Has(s, "dialog title=\"Notice\" xid=0x0") && !Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
     EXPECT_TRUE(Has(s, "window title=\"Kalmisto - Kein Name\"")) << s;
