@@ -4,6 +4,9 @@
 #include <X11/StringDefs.h>
 #include <X11/Xaw/Form.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "controls.h"
 #include "kitinternal.h"
 #include "vkit/vapp.h"
@@ -141,12 +144,15 @@ CommandObject kNoticeList[] = {
     {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, 0, vNoticeDialog::TextId, 0, nullptr},
     {C_EndOfList, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr},
 };
+// The question's buttons; the plain yes/no form ends before " Abbruch ".
 CommandObject kYNList[] = {
     {C_Label, vYNReplyDialog::TextId, 0, "", nullptr, CA_MainMsg, 1, 0, 0, 0, 0, nullptr},
     {C_Button, M_OK, 0, " Ja ", nullptr, CA_DefaultButton, 1, 0, 0, vYNReplyDialog::TextId, 0, nullptr},
     {C_Button, vYNReplyDialog::NoId, 0, " Nein ", nullptr, 0, 1, 0, M_OK, vYNReplyDialog::TextId, 0, nullptr},
+    {C_Button, M_Cancel, 0, " Abbruch ", nullptr, 0, 1, 0, vYNReplyDialog::NoId, vYNReplyDialog::TextId, 0, nullptr},
     {C_EndOfList, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr},
 };
+constexpr int kYNCancelRow = 3;
 }  // namespace
 
 vNoticeDialog::vNoticeDialog(vBaseWindow* parent, const char* title) : vModalDialog(parent, title) {
@@ -155,8 +161,12 @@ vNoticeDialog::vNoticeDialog(vBaseWindow* parent, const char* title) : vModalDia
 
 void vNoticeDialog::Notice(const char* text) { ShowModalDialog(text ? text : ""); }
 
-vYNReplyDialog::vYNReplyDialog(vBaseWindow* parent, const char* title) : vModalDialog(parent, title) {
-    AddCommands(kYNList);
+vYNReplyDialog::vYNReplyDialog(vBaseWindow* parent, const char* title, bool offerCancel)
+    : vModalDialog(parent, title) {
+    CommandObject list[kYNCancelRow + 2];
+    std::copy(std::begin(kYNList), std::end(kYNList), list);
+    if (!offerCancel) list[kYNCancelRow] = kYNList[kYNCancelRow + 1];
+    AddCommands(list);
 }
 
 void vYNReplyDialog::DialogCommand(int id, int val, CmdType type) {

@@ -1,6 +1,7 @@
 #include "filenames.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -45,6 +46,15 @@ bool IsE2PName(const std::string& name) {
 std::string SaveQuestion(const char* fileName) {
     const std::string name = fileName && *fileName ? fileName : "Kein Name";
     return "Puffer \"" + name + "\" geändert. Speichern vor dem Beenden?";
+}
+
+bool NameTaken(const std::string& path) {
+    struct stat st;
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+std::string OverwriteQuestion(const std::string& shownName) {
+    return "Die Datei \"" + shownName + "\" existiert bereits. Überschreiben?";
 }
 
 std::string RunScriptLabel(const std::string& path) {

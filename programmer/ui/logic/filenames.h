@@ -18,5 +18,9 @@ bool IsE2PName(const std::string& name);
 bool FileExist(const std::string& path);
 // "Puffer "name" geändert. Speichern vor dem Beenden?"
 std::string SaveQuestion(const char* fileName);
+// Something (a file, a link, even a dangling one) already has the name: a save would replace it.
+bool NameTaken(const std::string& path);
+// "Die Datei "name" existiert bereits. Überschreiben?"
+std::string OverwriteQuestion(const std::string& shownName);
 // The "&Ausführen " label of the run-last-script item.
 std::string RunScriptLabel(const std::string& path);

@@ -6,7 +6,6 @@
 #include <climits>
 
 #include "e2cmdw.h"
-#include "filenames.h"
 #include "systemtext.h"
 #include "vkit/vnames.h"
 #include "vkit/vtest.h"
@@ -34,49 +33,87 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     auto* win = new e2CmdWindow("Kalmisto", width > 0 ? width : DefaultWidth(), height > 0 ? height : DefaultHeight());
     SetRunMode(firstWindow ? 1 : 0);
     firstWindow = false;
-    // The document links itself into the window, which owns it from then on.
-    const bool named = name && *name;
-    auto* doc = new e2AppWinInfo(win, named ? name : nullptr, GetBusVectorPtr(), this);
-    // A file named for the window that did not load must not leave an empty window without a word.
-    if (named && !doc->GetFileName()) {
-        const std::string file = name;
-        const std::string text =
-            (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + ShownText(file);
-        win->Notice("Notice", text.c_str());
-    }
+    // The document links itself into the window, which owns it from then on. A file named for the window loads
+    // through the window's open, so it is refused for what the open dialog's choice would be refused for.
+    new e2AppWinInfo(win, nullptr, GetBusVectorPtr(), this);
+    if (name && *name) win->OpenAtStart(name);
     return win;
 }
 
-// A modified buffer is offered for saving before its window goes, unless a device operation still runs: then
-// the question would come in the middle of the operation: it waits, and an exit asks it once the operation has
-// returned (the kit defers the exit and calls it again). A program started with a script ends without questions:
-// nobody may be at the screen. False while the question still waits.
-bool e2App::AskSave(vWindow* win) {
+// Whether the window may go: its changed buffer saved, or given up on purpose. A program started with a script
+// ends without questions: nobody may be at the screen.
+bool e2App::MayClose(vWindow* win) {
     if (StartedWithScript()) return true;
     auto* w = dynamic_cast<e2CmdWindow*>(win);
-    if (!w || !w->IsBufChanged()) return true;
-    if (GetAppBusy()) return false;
-    w->WindowCommand(100, 0, C_Menu);
-    return true;
+    if (!w) return true;
+    asking = true;
+    const bool go = w->SaveBeforeClose();
+    asking = false;
+    return go;
+}
+
+bool e2App::Owns(vWindow* win) const {
+    for (int i = 0; i < WindowCount(); ++i)
+        if (WindowAt(i) == win) return true;
+    return false;
 }
 
 void e2App::CloseWindow(vWindow* win) {
-    AskSave(win);
+    if (!Owns(win)) return;
+    // The question would come in the middle of the command, and the window must stay while it works and reports.
+    if (Occupied()) {
+        if (std::find(closeWaiting.begin(), closeWaiting.end(), win) == closeWaiting.end())
+            closeWaiting.push_back(win);
+        return;
+    }
+    // A second close while the question is up adds nothing: the user is answering it.
+    if (asking || !MayClose(win)) return;
+    WindowGone(win);
     if (win == progressWindow) progressWindow = nullptr;
     vApp::CloseWindow(win);
 }
 
-// An exit chosen while a command runs reaches this twice: now, and again from the kit once the command has
-// returned. Each window is asked once; the second call asks only the windows whose question had to wait.
+// Every window is asked in turn; the first one kept ends the exit, and all windows stay. The kit calls an exit
+// chosen from a command again once that command has returned: by then it is decided.
 void e2App::Exit() {
-    for (int i = 0; i < WindowCount(); ++i) {
-        vWindow* w = WindowAt(i);
-        if (std::find(askedAtExit.begin(), askedAtExit.end(), w) != askedAtExit.end()) continue;
-        if (AskSave(w)) askedAtExit.push_back(w);
+    if (!exitDecided) {
+        if (Occupied()) {
+            exitWaiting = true;
+            return;
+        }
+        if (asking) return;
+        for (int i = 0; i < WindowCount(); ++i)
+            if (!MayClose(WindowAt(i))) return;
+        exitDecided = true;
+        closeWaiting.clear();
+        exitWaiting = false;
+        for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(101, 0, C_Menu);
     }
-    for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(101, 0, C_Menu);
     vApp::Exit();
-    if (WindowCount() == 0) askedAtExit.clear();
+    if (WindowCount() == 0) exitDecided = false;
+}
+
+void e2App::WindowGone(vWindow* win) {
+    closeWaiting.erase(std::remove(closeWaiting.begin(), closeWaiting.end(), win), closeWaiting.end());
+}
+
+// Carried out once the command has returned, not under its last notice.
+void e2App::WakeWaiting() {
+    if (!Occupied() && (exitWaiting || !closeWaiting.empty())) Defer(this, [this] { RunWaiting(); });
+}
+
+// What waited for the command, once it has returned: an exit, else the closes in the order asked.
+void e2App::RunWaiting() {
+    if (Occupied()) return;  // another command began first; its end comes back here
+    if (exitWaiting) {
+        exitWaiting = false;
+        closeWaiting.clear();
+        Exit();
+        return;
+    }
+    const std::vector<vWindow*> waiting = std::move(closeWaiting);
+    closeWaiting.clear();
+    for (vWindow* w : waiting) CloseWindow(w);
 }
 
 void e2App::SetAppBusy() {
@@ -87,6 +124,7 @@ void e2App::SetAppBusy() {
 void e2App::SetAppReady() {
     e2AppBase::SetAppReady();
     for (int i = 0; i < WindowCount(); ++i) WindowAt(i)->WindowCommand(102, 1, C_Menu);
+    WakeWaiting();
 }
 
 std::string e2App::DefaultHelpPage() {

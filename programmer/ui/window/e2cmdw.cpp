@@ -43,6 +43,7 @@ e2CmdWindow::e2CmdWindow(const char* name, int width, int height) : vCmdWindow(n
 e2CmdWindow::~e2CmdWindow() {
     vTest::RemoveDumpSection(this);
     if (App() && App()->GetProgressWindow() == this) App()->SetProgressWindow(nullptr);
+    if (App()) App()->WindowGone(this);
     delete winInfo;
     winInfo = nullptr;
     delete menuPane;
@@ -117,6 +118,11 @@ void e2CmdWindow::ShowNotice(const std::string& text) {
 int e2CmdWindow::AskYN(const char* text) {
     vYNReplyDialog yn(this, "Yes or No");
     return yn.AskYN(text) > 0;
+}
+
+int e2CmdWindow::AskYesNoCancel(const std::string& text) {
+    vYNReplyDialog yn(this, "Yes or No", true);
+    return yn.AskYN(text.c_str());
 }
 
 // The browser starts directly with its own arguments and the page as one more: no text of a setting or a

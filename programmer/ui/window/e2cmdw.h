@@ -66,7 +66,8 @@ public:
 
     // ---- file commands ----
     int CmdOpen(int type, const char* name, long reloc, int clear);
-    int OpenFile(const char* name);
+    int OpenFile(const char* name, bool nameInNotice = false);
+    int OpenAtStart(const char* name);
     int CmdSave(int type, const char* name, long reloc);
     int CmdSaveAs(int type, long reloc);
     int SaveFile(int askName);
@@ -78,6 +79,9 @@ public:
     void UpdateStrFromBuf();
     void UpdateStrFromStr(const char* id, const char* comment);
     const char* GetFileName() const;
+    // The save question before the window goes (command 100): true when it may go, its buffer saved or given
+    // up with "Nein"; false when the question was cancelled or dismissed, or the save did not happen.
+    bool SaveBeforeClose();
 
     // ---- hex view and buffer editing ----
     void Draw(int rows = 0, int cols = 0);
@@ -141,6 +145,8 @@ private:
     friend class e2TextCanvasPane;
     e2App* App() const;
     int AskYN(const char* text);
+    // 1 yes, 0 no, -1 cancelled or dismissed.
+    int AskYesNoCancel(const std::string& text);
     void ShowNotice(const std::string& text);
     void ShowProgress(const char* title);
     void CloseProgress();
@@ -160,6 +166,7 @@ private:
     int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
     int OpenRecentFile(bool previous);
+    int LoadInto(int type, const char* name, long reloc, int clear, bool nameInNotice);
     int SaveWith(int type, long reloc, const char* name, int askName);
     int Rows() const;
     void ScrollTo(int line);

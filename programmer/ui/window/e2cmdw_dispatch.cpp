@@ -1,5 +1,7 @@
 // Command dispatch: one table (dispatchtable.cpp) says which commands the busy flag refuses and which run
 // between busy and ready; this file says what each does.
+#include <optional>
+
 #include "dispatchtable.h"
 #include "e2app.h"
 #include "e2cmdw.h"
@@ -16,6 +18,9 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     }
     e2App* app = App();
     if (row->guarded && app->GetAppBusy()) return;
+    // The user's commands (the guarded ones) hold back a close or an exit until they have returned.
+    std::optional<e2App::Running> running;
+    if (row->guarded) running.emplace(*app);
     if (row->bracketed) app->SetAppBusy();
     const int arg = row->arg;
     switch (row->act) {
@@ -86,11 +91,7 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     case Act::ReadSecurity: CmdReadSecurity(true); break;
     case Act::WriteSecurity: CmdWriteSecurity(); break;
     case Act::WriteSpecial: CmdWriteSpecial(); break;
-    case Act::SaveQuestion: {
-        const char* name = winInfo ? winInfo->GetFileName() : nullptr;
-        if (IsBufChanged() && AskYN(SaveQuestion(name ? ShownText(name).c_str() : nullptr).c_str())) SaveFile(0);
-        break;
-    }
+    case Act::SaveQuestion: SaveBeforeClose(); break;
     case Act::CloseProgress: CloseProgress(); break;
     case Act::BusyItems:
         for (int item : kBusyItems) SetValue(item, val ? 1 : 0, Sensitive);

@@ -31,19 +31,42 @@ bool e2CmdWindow::SaveBeforeLoss(const char* question) {
     return r == 0 && !winInfo->IsBufChanged();
 }
 
+// Leaving: "Nein" gives the buffer up; only a save that went through stands for "Ja", and a question closed
+// without an answer is no permission to lose anything.
+bool e2CmdWindow::SaveBeforeClose() {
+    if (!IsBufChanged()) return true;
+    const char* name = winInfo->GetFileName();
+    const int answer = AskYesNoCancel(SaveQuestion(name ? ShownText(name).c_str() : nullptr));
+    if (answer == 0) return true;
+    if (answer < 0) return false;
+    const int r = SaveFile(0);
+    return r == 0 && !winInfo->IsBufChanged();
+}
+
 int e2CmdWindow::CmdOpen(int type, const char* name, long reloc, int clear) {
     if (!winInfo) return -3;
     if (!SaveBeforeLoss("Puffer geändert. Speichern vor dem Beenden?")) return 0;
+    return LoadInto(type, name, reloc, clear, false);
+}
+
+// The file named when the window opened loads as an opened one does, with the same refusals; no dialog showed
+// its name, so a notice names it.
+int e2CmdWindow::OpenAtStart(const char* name) {
+    if (!winInfo) return -3;
+    return LoadInto(7, name, 0, -1, true);
+}
+
+int e2CmdWindow::LoadInto(int type, const char* name, long reloc, int clear, bool nameInNotice) {
     winInfo->SetLoadType(type);
     winInfo->SetLoadRelocation(reloc);
     if (clear != -1) winInfo->SetClearBeforeLoad(clear != 0);
-    const int r = OpenFile(name);
+    const int r = OpenFile(name, nameInNotice);
     UpdateMenuType(0);
     UpdateStatusBar();
     return r;
 }
 
-int e2CmdWindow::OpenFile(const char* name) {
+int e2CmdWindow::OpenFile(const char* name, bool nameInNotice) {
     std::string path;
     int r = 0;
     if (name && *name) {
@@ -65,8 +88,9 @@ int e2CmdWindow::OpenFile(const char* name) {
             return 0;
         }
     }
+    const auto named = [&](const std::string& text) { return nameInNotice ? text + ": " + ShownText(path) : text; };
     if (!FileExist(path)) {
-        if (verbose != 0) ShowNotice("Datei nicht gefunden");
+        if (verbose != 0) ShowNotice(named("Datei nicht gefunden"));
         UpdateFileMenu();
         return -3;
     }
@@ -83,7 +107,7 @@ int e2CmdWindow::OpenFile(const char* name) {
         Draw();
         r = 0;
     } else {
-        if (verbose != 0) ShowNotice(LoadFailureText(winInfo->LoadRefusedAs(), r));
+        if (verbose != 0) ShowNotice(named(LoadFailureText(winInfo->LoadRefusedAs(), r)));
         // A half-loaded buffer must not survive: the next Save would write it over a good file.
         winInfo->Restore(before);
         SetTitle();
@@ -127,8 +151,12 @@ int e2CmdWindow::SaveFile(int askName) {
                                          : "Datei speichern unter";
         std::string name = current ? current : "";
         filterIndex = winInfo->GetFileBuf();
-        if (!vFileSelect(this).SelectSaveFile(prompt, name, kFileFilters, filterIndex) || name.empty()) return 0;
-        name = WithExtension(name, filterIndex);
+        // A name that is taken is replaced only when the user says so; otherwise the choice starts again.
+        for (;;) {
+            if (!vFileSelect(this).SelectSaveFile(prompt, name, kFileFilters, filterIndex) || name.empty()) return 0;
+            name = WithExtension(name, filterIndex);
+            if (!NameTaken(name) || AskYN(OverwriteQuestion(ShownText(name)).c_str())) break;
+        }
         const std::string old = current ? current : "";
         winInfo->SetFileBuf(filterIndex);
         App()->SetDefaultFileType(static_cast<FileType>(winInfo->GetFileBuf()));

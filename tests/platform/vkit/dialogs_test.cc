@@ -76,6 +76,43 @@ TEST_F(Dialogs, NoticeAndYesNo) {
     EXPECT_EQ(texts[1], "Yes or No: Speichern?");
 }
 
+// A question that may also be put off offers " Abbruch ", which answers like closing the question: neither yes
+// nor no. The plain question has no such button.
+TEST_F(Dialogs, YesNoWithCancel) {
+    std::function<void(vModalDialog&)> answer;
+    HookGuard hook([&](vModalDialog& d) { answer(d); });
+    struct Case {
+        const char* name;
+        std::function<void(vModalDialog&)> answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"Ja", [](vModalDialog& d) { vTest::Press(d, M_OK); }, 1},
+        {"Nein", [](vModalDialog& d) { vTest::Press(d, vYNReplyDialog::NoId); }, 0},
+        {"Abbruch", [](vModalDialog& d) { vTest::Press(d, M_Cancel); }, -1},
+        {"Escape", [](vModalDialog&) { Xdo("key Escape", 0); }, -1},
+        {"window closed", [](vModalDialog& d) { SendWmClose(d.ShellWidget()); }, -1},
+    };
+    for (const Case& c : cases) {
+        answer = [&](vModalDialog& d) {
+            EXPECT_EQ(vTest::Text(d, M_Cancel), " Abbruch ") << c.name;
+            c.answer(d);
+        };
+        EXPECT_EQ(vYNReplyDialog(win.get(), "Yes or No", true).AskYN("Speichern?"), c.result) << c.name;
+    }
+    answer = [](vModalDialog& d) {
+        EXPECT_EQ(vTest::Find(d, M_Cancel), nullptr);
+        EXPECT_FALSE(vTest::Press(d, M_Cancel));
+        vTest::Press(d, M_OK);
+    };
+    EXPECT_EQ(vYNReplyDialog(win.get()).AskYN("Weiter?"), 1);
+    answer = [](vModalDialog&) {
+        Screenshot("yes_no_cancel");
+        Xdo("key Return", 0);
+    };
+    EXPECT_EQ(vYNReplyDialog(win.get(), "Yes or No", true).AskYN("Puffer \"a.e2p\" ge\xE4ndert. Speichern?"), 1);
+}
+
 // The cancel button of the modeless dialog works while the program is busy and only pumps events.
 TEST_F(Dialogs, ProgressCancelSeenInABusyLoop) {
     ProgressDialog progress(win.get());

@@ -285,16 +285,3 @@ void Screenshot(const std::string& name) {
                             " -window root " + path + " 2>/dev/null";
     if (std::system(cmd.c_str()) == 0) std::printf("screenshot: %s\n", path.c_str());
 }
-
-void SendWmClose(Widget shell) {
-    Display* dpy = XtDisplay(shell);
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = XtWindow(shell);
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
-    XFlush(dpy);
-}

@@ -99,5 +99,4 @@ void Xdo(const std::string& args, int pumpMs = 150);
 void ClickAt(int x, int y, int button = 1);
 // Saves a picture of the screen for a person to look at and names the file in the test output.
 void Screenshot(const std::string& name);
-// The window manager's close request, as a window manager would send it.
-void SendWmClose(Widget shell);
+using vTest::SendWmClose;

@@ -73,10 +73,11 @@ public:
     enum { TextId = 364 };
 };
 
-// Modal question: 1 for yes, 0 for no, -1 when closed otherwise (Escape, window close).
+// Modal question: 1 for yes, 0 for no, -1 when closed otherwise (Escape, window close). With offerCancel a third
+// button " Abbruch " gives -1 as well, for questions where "no" and "not now" differ.
 class vYNReplyDialog : public vModalDialog {
 public:
-    explicit vYNReplyDialog(vBaseWindow* parent, const char* title = "Yes or No");
+    explicit vYNReplyDialog(vBaseWindow* parent, const char* title = "Yes or No", bool offerCancel = false);
     int AskYN(const char* text);
     void DialogCommand(int id, int val, CmdType type) override;
     enum { TextId = 364, NoId = 32153 };

@@ -37,6 +37,9 @@ bool IsHidden(const vDialog& dialog, int id);
 
 // The control's widget under a window's or dialog's shell, or null.
 Widget Find(const vBaseWindow& win, int id);
+// The window manager's close request for a window or dialog shell, as a window manager would send it; it
+// arrives through the event loop.
+void SendWmClose(Widget shell);
 // Processes events for about ms milliseconds (at least once).
 void Pump(int ms);
 // One line per window, dialog, pane and control.

@@ -249,6 +249,27 @@ TEST_F(Program, NamesOfAUtf8SystemShowInTheWindowAndATypedNameReachesTheDiskInUt
     s = WaitFor([&](const std::string& s) { return Has(s, "window title=\"Kalmisto - " + dir + "/Gr\xFC" "n.hex\""); });
     EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xBC" "n.hex").substr(0, 11), ":1000000022");
     EXPECT_NE(access((dir + "/Gr\xFC" "n.hex").c_str(), F_OK), 0) << "created in Latin-1";
+
+    // The same name again is taken: the question names it as the window shows names; "Nein" goes back to the
+    // file dialog, whose "Abbruch" leaves the file as it was.
+    std::ofstream(dir + "/Gr\xC3\xBC" "n.hex") << "alt\n";
+    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32104 "); });
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"File Select\""), "text=\"Gr\xFC" "n.hex\"")) << s;
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=7 name=c7 "));
+    Xdotool("key Return");
+    s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"Yes or No\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"Yes or No\""),
+                    "Die Datei \\\"" + dir + "/Gr\xFC" "n.hex\\\" existiert bereits. \xDC" "berschreiben?"))
+        << s;
+    Screenshot("outside_overwrite_question");
+    Click(Geometry(Section(s, "dialog title=\"Yes or No\""), "id=32153 "));
+    s = WaitFor([](const std::string& s) {
+        return Has(Section(s, "dialog title=\"File Select\""), "mapped=1") && !Has(s, "title=\"Yes or No\"");
+    });
+    Click(Geometry(Section(s, "dialog title=\"File Select\""), "id=32150 "));
+    WaitFor([](const std::string& s) { return !Has(Section(s, "dialog title=\"File Select\""), "mapped=1"); });
+    EXPECT_EQ(ReadFile(dir + "/Gr\xC3\xBC" "n.hex"), "alt\n");
 }
 
 // In the C locale nothing but ASCII can be shown, yet every name still opens.
@@ -262,6 +283,30 @@ TEST_F(Program, UnderTheCLocaleANonAsciiNameStillOpens) {
     EXPECT_TRUE(Has(s, "name=" + dir + "/" + utf8 + "\n")) << s;
     EXPECT_TRUE(Has(s, "row 0 \"  000000) 33 33 33 33")) << s;
     EXPECT_EQ(Label(s, 132), dir + "/Pr??fung.bin");
+}
+
+// A file named on the command line that holds no data byte (an Intel HEX end record alone) is refused as the
+// open dialog's choice would be: a notice naming it, the window "Kein Name" over an empty buffer, and the
+// recent-file list as it was, so no later write goes out under its name.
+TEST_F(Program, AFileThatStoresNothingIsNotTakenAtStart) {
+    std::ofstream(dir + "/ende.hex") << ":00000001FF\n";
+    std::ofstream(dir + "/vorher.bin") << std::string(256, '\x44');
+    std::vector<std::string> ini = kIni;
+    ini.push_back("LastFile=" + dir + "/vorher.bin?ALL");
+    Start(ini, {"ende.hex"});
+    DismissAbout();
+    std::string s = WaitFor([](const std::string& s) { return Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
+    EXPECT_TRUE(Has(Section(s, "dialog title=\"Notice\""), "Unable to load the file: " + dir + "/ende.hex")) << s;
+    Screenshot("outside_start_file_refused");
+    Click(Geometry(Section(s, "dialog title=\"Notice\""), "id=32152 "));
+    s = WaitFor([](const std::string& s) { return !Has(s, "dialog title=\"Notice\" xid=0x0") && !Has(Section(s, "dialog title=\"Notice\""), "mapped=1"); });
+    EXPECT_TRUE(Has(s, "window title=\"Kalmisto - Kein Name\"")) << s;
+    EXPECT_TRUE(Has(s, "changed=0 valid=1 ")) << s;
+    EXPECT_EQ(s.find("name=" + dir + "/ende.hex"), std::string::npos) << s;
+    EXPECT_TRUE(Has(s, "row 0 \"  000000) FF FF FF FF")) << s;
+    EXPECT_EQ(Label(s, 132), dir + "/vorher.bin");
+    EXPECT_NE(ReadFile(dir + "/e2p.ini").find("LastFile=" + dir + "/vorher.bin?ALL"), std::string::npos)
+        << ReadFile(dir + "/e2p.ini");
 }
 
 TEST_F(Program, HelpHandsThePageToTheBrowserAsOneArgumentWithoutAShell) {

@@ -125,6 +125,15 @@ TEST_F(ScriptProgram, ConvertsIntelHexToSRecordAndBinaryLikeObjcopy) {
     EXPECT_EQ(ReadFile(dir + "/args.txt"), "a;b|$(id)|'q'|");
 }
 
+// A script that leaves the buffer changed ends the program all the same: nobody may be at the screen to answer
+// a save question.
+TEST_F(ScriptProgram, AChangedBufferAtTheEndAsksNothing) {
+    Write("fill.e2s", "SELECTDEVICE 2402\nFILLBUFFER 0x55 0 15\n");
+    Start({"-s", dir + "/fill.e2s"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis 0\n"), std::string::npos) << Stderr();
+}
+
 TEST_F(ScriptProgram, UnknownKeywordOnLineNineFailsTheTestPass) {
     Write("img.hex", ":00000001FF\n");
     Write("bad.e2s", "# 1\n# 2\nSELECTDEVICE 2402\n\n# 5\nCLEARBUFFER\nSAVE-ALL " + dir +

@@ -1,5 +1,5 @@
 // The programmer's dialogs as a user reads them: every field level with its label, each caption once, the
-// insensitive legend in solid grey, the window wide enough for its tool bars, and one save question on exit.
+// insensitive legend in solid grey, the window wide enough for its tool bars.
 #include "kfixture.h"
 
 #include <X11/Xutil.h>
@@ -158,37 +158,4 @@ TEST_F(KalmistoTest, WindowOpensWideEnoughForItsToolBars) {
     EXPECT_LE(fx + fw, wx + ww) << "note frame runs to " << fx + fw << ", the window to " << wx + ww;
     EXPECT_LE(nx + nw, wx + ww);
     EXPECT_GE(ww, 760);
-}
-
-// "Beenden" with a modified buffer asks once, whatever the answer; yes saves the file, no and a closed
-// question leave it as it was.
-TEST_F(KalmistoTest, ExitAsksTheSaveQuestionOnce) {
-    struct Case {
-        const char* name;
-        Answer answer;
-        bool saved;
-    };
-    const std::vector<Case> cases = {
-        {"yes", Press(M_OK), true},
-        {"no", Press(vYNReplyDialog::NoId), false},
-        {"closed", CloseByCode(), false},
-    };
-    for (const Case& c : cases) {
-        const std::string path = TempPath(std::string("exit-") + c.name + ".bin");
-        WriteBytes(path, std::vector<unsigned char>(2048, 0x11));
-        Open(path.c_str());
-        ASSERT_EQ(Doc().GetBufPtr()[0], 0x11) << c.name;
-        Doc().GetBufPtr()[0] = 0x22;
-        Doc().SetBufChanged(true);
-        shown.clear();
-        Then(c.answer);
-        vTest::Menu(*win, 32108);
-        theApp->Settle();
-        win = nullptr;
-        EXPECT_EQ(theApp->WindowCount(), 0) << c.name;
-        int questions = 0;
-        for (const Shown& s : shown) questions += s.text.find("Speichern vor dem Beenden?") != std::string::npos;
-        EXPECT_EQ(questions, 1) << c.name << ": " << Joined(Texts());
-        EXPECT_EQ(ReadBytes(path)[0], c.saved ? 0x22 : 0x11) << c.name;
-    }
 }

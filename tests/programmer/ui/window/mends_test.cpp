@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -334,19 +335,114 @@ TEST_F(KalmistoTest, TitleFollowsEverySaveThatNamesTheDocument) {
     EXPECT_TRUE(shown.empty());
 }
 
-// A file named for a new window that is missing or does not load is named in a notice; the window opens empty.
-TEST_F(KalmistoTest, FileNamedAtStartThatIsMissingOrBadIsNamed) {
-    const std::string missing = TempPath("fehlt.hex"), bad = TempPath("kaputt.hex");
-    std::ofstream(bad) << ":0400000001020304FF\n";  // wrong checksum
+// A file named for a new window loads as an opened one does: one that is missing, broken or holds no data byte
+// (end or header records only) is refused with a notice naming it, and the window stays "Kein Name" over an
+// untouched buffer, with the recent-file list as it was.
+TEST_F(KalmistoTest, FileNamedAtStartLoadsLikeAnOpenedOne) {
+    const std::string before = TempPath("vorher.bin");
+    WriteBytes(before, std::vector<unsigned char>(16, 0x42));
+    struct Case {
+        const char* file;
+        const char* content;  // null: no such file
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"fehlt.hex", nullptr, "Datei nicht gefunden"},
+        {"kaputt.hex", ":0400000001020304FF\n", "Datei sieht aus wie Intel-HEX, ist aber fehlerhaft (-5)"},
+        {"nur-ende.hex", ":00000001FF\n", "Unable to load the file"},
+        {"nur-kopf.s19", "S00600004844521B\nS9030000FC\n", "Unable to load the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TempPath(c.file);
+        if (c.content) std::ofstream(path) << c.content;
+        Settings({"BogoMipsX1000=1000", "PortNumber=1", "InterfaceType=EasyI2C-API", "DeviceType=2416",
+                  "LastFile=" + before + "?ALL"});
+        shown.clear();
+        Open(path.c_str());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.notice + ": " + path);
+        EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+        EXPECT_EQ(Doc().GetFileName(), nullptr);
+        int t;
+        EXPECT_EQ(app.GetLastFile(t), before);
+        EXPECT_FALSE(Doc().IsBufChanged());
+        const unsigned char* buf = Doc().GetBufPtr();
+        EXPECT_EQ(std::count(buf, buf + Doc().GetBufSize(), 0xFF), Doc().GetBufSize());
+        theApp->CloseWindow(win);
+        theApp->Settle();
+        win = nullptr;
+    }
+}
+
+// "Speichere Device Datei unter..." onto a name that is taken (once its extension is added) asks first; "Nein"
+// and a closed question go back to the file dialog and leave the old file byte for byte. A script's SAVE-ALL
+// with a name, and a save under the document's own name, never ask.
+TEST_F(KalmistoTest, SaveUnderATakenNameAsksFirst) {
+    const std::vector<unsigned char> old = Bytes(300, 0x30);
+    const std::string taken = TempPath("alt.hex"), fresh = TempPath("neu.hex");
+    const std::string question = "Die Datei \"" + taken + "\" existiert bereits. \xDC" "berschreiben?";
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A, 128 bytes
+    win->CmdClearBuf(7);
+    Doc().FillBuffer(0, 0x77, 128);
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;  // after the first file dialog and the question
+        std::string writtenTo;        // empty: nothing written
+    };
+    const Case cases[] = {
+        {"Ja", {Press(M_OK)}, taken},
+        {"Nein, then Abbruch", {Press(vYNReplyDialog::NoId), Press(M_Cancel)}, ""},
+        {"closed, then Abbruch", {[](vModalDialog& d) { vTest::SendWmClose(d.ShellWidget()); }, Press(M_Cancel)}, ""},
+        {"Nein, then another name", {Press(vYNReplyDialog::NoId), ChooseFile(TempPath("neu"), 1)}, fresh},
+    };
+    onShow = [](vModalDialog& d) {
+        static bool shot = false;
+        if (!shot && std::string(d.Title()) == "Yes or No") {
+            shot = true;
+            Screenshot("overwrite_question");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(taken, old);
+        std::remove(fresh.c_str());
+        Doc().SetFileName(nullptr);
+        shown.clear();
+        Then(ChooseFile(TempPath("alt"), 1));  // "*.hex": the extension makes it the taken name
+        for (const Answer& a : c.answers) Then(a);
+        EXPECT_EQ(win->CmdSaveAs(7, 0), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1].title, "Yes or No");
+        EXPECT_EQ(shown[1].text, question);
+        if (c.answers.size() > 1) {
+            EXPECT_EQ(shown[2].title, "File Select") << "back to the file dialog";
+        }
+        EXPECT_EQ(ReadBytes(taken) == old, c.writtenTo != taken);
+        EXPECT_EQ(access(fresh.c_str(), F_OK) == 0, c.writtenTo == fresh);
+        const char* name = Doc().GetFileName();
+        EXPECT_EQ(name ? name : "", c.writtenTo);
+        if (!c.writtenTo.empty()) {
+            const std::vector<unsigned char> hex = ReadBytes(c.writtenTo);
+            EXPECT_EQ(std::string(hex.begin(), hex.begin() + std::min<size_t>(hex.size(), 11)), ":1000000077");
+        }
+    }
+    onShow = nullptr;
+    // No question on these roads.
+    WriteBytes(taken, old);
+    std::ofstream(TempPath("save.e2s")) << "SAVE-ALL " << taken << " intel-hex\n";
+    app.ScriptPath() = TempPath("save.e2s");
     shown.clear();
-    Open(missing.c_str());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, "Datei nicht gefunden: " + missing);
-    EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+    EXPECT_EQ(win->CmdRunScript(false), 0);
+    EXPECT_NE(ReadBytes(taken), old);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Notice"}) << shown.front().text;  // the script's closing notice
+    WriteBytes(taken, old);
     shown.clear();
-    Open(bad.c_str());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, "Unable to load the file: " + bad);
+    Doc().SetBufChanged(true);
+    ASSERT_TRUE(vTest::Menu(*win, 32103));  // "Speichere Device Datei" under its own name
+    EXPECT_NE(ReadBytes(taken), old);
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
 // The bits dialog and the lock and fuse transfers run with the application busy: another command is refused.
