@@ -120,8 +120,8 @@ int e2CmdWindow::AskYN(const char* text) {
     return yn.AskYN(text) > 0;
 }
 
-int e2CmdWindow::AskYesNoCancel(const std::string& text) {
-    vYNReplyDialog yn(this, "Yes or No", true);
+int e2CmdWindow::AskYesNoCancel(const std::string& text, bool offerCancel) {
+    vYNReplyDialog yn(this, "Yes or No", offerCancel);
     return yn.AskYN(text.c_str());
 }
 

@@ -145,8 +145,8 @@ private:
     friend class e2TextCanvasPane;
     e2App* App() const;
     int AskYN(const char* text);
-    // 1 yes, 0 no, -1 cancelled or dismissed.
-    int AskYesNoCancel(const std::string& text);
+    // 1 yes, 0 no, -1 cancelled or dismissed; `offerCancel` adds the button " Abbruch ".
+    int AskYesNoCancel(const std::string& text, bool offerCancel = true);
     void ShowNotice(const std::string& text);
     void ShowProgress(const char* title);
     void CloseProgress();

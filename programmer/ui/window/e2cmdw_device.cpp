@@ -83,14 +83,8 @@ int e2CmdWindow::OnError(int err, const char* msg) {
 
 int e2CmdWindow::CmdRead(int type) {
     if (!winInfo) return -2;
-    if (winInfo->IsBufChanged() && winInfo->IsBufValid() && verbose == 2 &&
-        AskYN("Buffer wurde modifiziert. Vor dem Lesen sichern?")) {
-        winInfo->SetSaveType(7);
-        // A save that fails or is cancelled keeps the buffer: the read would overwrite it.
-        const int s = SaveFile(0);
-        if (s != 0) return s;
-        if (winInfo->IsBufChanged()) return 0;
-    }
+    // A save that fails or is cancelled keeps the buffer: the read would overwrite it.
+    if (!SaveBeforeLoss("Buffer wurde modifiziert. Vor dem Lesen sichern?")) return 0;
     int r = AttemptLoop(
         "Lesen...", nullptr, Transferred, Pump::NotAtAll,
         [this, type] {

@@ -22,10 +22,13 @@ constexpr int kNothingLoaded = -42;
 
 }  // namespace
 
-// "Save first?" answered yes: only a save that went through lets the command go on and replace the buffer.
+// "Save first?" before a command replaces the buffer: "Nein" gives it up; "Ja" lets the command go on only
+// once the save went through, and a question closed without an answer (Escape, the window's close) stops it.
 bool e2CmdWindow::SaveBeforeLoss(const char* question) {
     if (verbose != 2 || !winInfo->IsBufValid() || !winInfo->IsBufChanged()) return true;
-    if (!AskYN(question)) return true;
+    const int answer = AskYesNoCancel(question, false);
+    if (answer == 0) return true;
+    if (answer < 0) return false;
     winInfo->SetSaveType(7);
     const int r = SaveFile(0);
     return r == 0 && !winInfo->IsBufChanged();

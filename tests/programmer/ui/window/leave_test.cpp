@@ -174,6 +174,58 @@ TEST_F(Leaving, EveryWayOutUnderEveryAnswer) {
             }
 }
 
+// The commands that replace the buffer ask "save first?" as well: "Nein" and a save that went through let
+// them go on; "Ja" with a save that did not happen, and a question closed without an answer, keep the buffer.
+TEST_F(Leaving, CommandsThatReplaceTheBufferAskUnderEveryAnswer) {
+    constexpr unsigned char kOther = 0x44, kChip = 0x55;
+    sim::Eeprom24& chip = rig->AddChip("24C16");
+    std::fill(chip.Memory().begin(), chip.Memory().end(), kChip);
+    const std::string other = TempPath("andere.bin");
+    WriteBytes(other, std::vector<unsigned char>(2048, kOther));
+    struct Road {
+        const char* name;
+        std::function<void(e2CmdWindow&)> run;
+        unsigned char replacedBy;
+    };
+    const Road roads[] = {
+        {"open", [&](e2CmdWindow& w) { w.CmdOpen(7, other.c_str(), 0, -1); }, kOther},
+        {"recent file", [](e2CmdWindow& w) { w.CmdLastFile1(); }, kOnDisk},
+        {"read", [](e2CmdWindow& w) { w.CmdRead(7); }, kChip},
+    };
+    for (const Road& road : roads)
+        for (const Answering& a : Answerings()) {
+            if (std::string(a.name) == "Abbruch") continue;  // this question has no such button
+            if (!a.named && road.replacedBy == kOnDisk) continue;  // no recent file without a name
+            SCOPED_TRACE(std::string(road.name) + ", " + a.name);
+            const std::string path = a.named ? TempPath("bild.bin") : "";
+            e2CmdWindow* w = Changed(path);
+            ASSERT_TRUE(vTest::Menu(*w, 181));  // 2416, the chip on the wire
+            w->GetDocument()->GetBufPtr()[0] = kEdited;
+            w->GetDocument()->SetBufChanged(true);
+            shown.clear();
+            for (const Answer& x : a.answers) Then(x);
+            road.run(*w);
+            theApp->Settle();
+            EXPECT_TRUE(answers.empty());
+            answers.clear();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front().title, "Yes or No");
+            if (a.stays) {
+                EXPECT_TRUE(w->IsBufChanged());
+                EXPECT_EQ(w->GetDocument()->GetBufPtr()[0], kEdited);
+            } else {
+                // The recent file is the one just saved, when "Ja" saved it.
+                const bool reloadsTheSave = road.replacedBy == kOnDisk && a.saved;
+                EXPECT_EQ(w->GetDocument()->GetBufPtr()[0], reloadsTheSave ? kEdited : road.replacedBy);
+                EXPECT_FALSE(w->IsBufChanged());
+            }
+            if (a.named) {
+                EXPECT_EQ(ReadBytes(path)[0], a.saved ? kEdited : kOnDisk);
+            }
+            CloseAll();
+        }
+}
+
 // "Beenden" with two changed buffers asks for each in turn; the first one kept ends the exit there, and every
 // window stays.
 TEST_F(Leaving, ExitWithTwoChangedWindows) {
