@@ -172,3 +172,26 @@ TEST_F(KalmistoTest, FillDialogFillsOnlyWhatItsFieldsSayWhole) {
         }
     }
 }
+
+// A size the serial number cannot be written with is refused at OK, and the dialog stays open for a better one.
+TEST_F(KalmistoTest, SerialNumberDialogRefusesASizeItCannotPlace) {
+    Open();
+    app.SetSerialNumVal(5);
+    app.SetSerialNumAddress(0x10, 2, false);
+    shown.clear();
+    Then([](vModalDialog& d) {
+        for (const char* size : {"9", "0", "-1", "2x", "3"}) {
+            d.SetString(1011, size);
+            vTest::Press(d, M_OK);
+        }
+    });
+    EXPECT_EQ(win->SerialNumberOptions(), 0);
+    const std::string refusal = "Seriennummer: Größe muss 1 bis 4 Bytes sein";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", refusal, refusal, refusal, refusal}));
+    long address = 0;
+    int size = 0;
+    bool inData = true;
+    app.GetSerialNumAddress(address, size, inData);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(address, 0x10);
+}
