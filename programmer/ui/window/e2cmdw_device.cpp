@@ -297,6 +297,7 @@ int e2CmdWindow::CmdCalibration() {
 }
 
 int e2CmdWindow::ProgramOptions() {
-    progOptionDialog dlg(this, "Programm Optionen");
-    return dlg.progAction("Programm Optionen");
+    progOptionDialog dlg(this, "Programm-Optionen");
+    dlg.progAction(" ");
+    return 0;
 }

@@ -53,6 +53,8 @@ TEST_F(KalmistoTest, InformationAndProgramOptionDialogs) {
         vTest::Press(d, M_OK);
     });
     ASSERT_TRUE(vTest::Menu(*win, 137));
+    EXPECT_EQ(shown.back().title, "Programm-Optionen");
+    EXPECT_EQ(win->MenuPane()->Label(137), "Programm Optionen...");
     EXPECT_EQ(app.GetProgramOptions(), 0x240);
     Then(Press(M_Cancel));
     ASSERT_TRUE(vTest::Menu(*win, 137));
