@@ -74,12 +74,12 @@ Widget ShellOf(Widget w) {
 
 // There may be no window manager: the kit moves the keyboard between text fields itself.
 void FocusFieldAction(Widget w, XEvent*, String*, Cardinal*) {
-    if (Widget shell = ShellOf(w)) XtSetKeyboardFocus(shell, w);
+    if (Widget shell = ShellOf(w)) kit::FocusWidget(shell, w);
 }
 
 void NextFieldAction(Widget w, XEvent*, String*, Cardinal*) {
     if (vControlSet* set = SetOf(w))
-        if (Widget next = set->NextField(w)) XtSetKeyboardFocus(ShellOf(w), next);
+        if (Widget next = set->NextField(w)) kit::FocusWidget(ShellOf(w), next);
 }
 
 std::string Name(const char* prefix, int id) { return prefix + std::to_string(id); }
@@ -110,13 +110,11 @@ int DistanceOf(Widget form) {
 
 // Xaw draws an insensitive label, button or toggle through a 50 % stipple, which leaves the thin letters of
 // the kit's font unreadable; the kit draws them in solid grey instead (the widget stays insensitive to input).
-constexpr uint32_t kInsensitiveGrey = 0x5E5E5E;
-
 void SolidInsensitiveText(Widget w) {
     if (!XtIsSubclass(w, labelWidgetClass)) return;
     auto* lw = reinterpret_cast<LabelWidget>(w);
     XGCValues v{};
-    v.foreground = kit::Colour(XtDisplay(w), kInsensitiveGrey);
+    v.foreground = kit::Colour(XtDisplay(w), kit::kInsensitiveGrey);
     v.background = lw->core.background_pixel;
     v.font = lw->label.font->fid;
     v.graphics_exposures = False;
@@ -395,7 +393,11 @@ void vControlSet::Layout() {
 
 void vControlSet::ApplyState(int index) {
     Control& c = controls_[index];
-    XtSetSensitive(c.widget, c.sensitive);
+    if (c.obj.kind == C_TextIn)
+        kit::SetTextFieldSensitive(c.widget, c.sensitive);
+    else
+        XtSetSensitive(c.widget, c.sensitive);
+    if (!c.sensitive) KeepFocusUsable();
     if (c.obj.kind == C_IconButton && c.obj.itemList) {
         vIcon* icon = static_cast<vIcon*>(c.obj.itemList);
         Display* dpy = XtDisplay(c.widget);
@@ -512,6 +514,7 @@ bool vControlSet::SetValue(int id, int val, ItemSetType how) {
         if (c.hidden != (val != 0)) {
             c.hidden = val != 0;
             Layout();
+            if (c.hidden) KeepFocusUsable();
         }
         break;
     case ChangeList:
@@ -580,17 +583,35 @@ Widget vControlSet::WidgetOf(int id) const {
 
 Widget vControlSet::NextField(Widget current) const {
     std::vector<Widget> fields;
-    for (const Control& c : controls_)
-        if (c.obj.kind == C_TextIn && !c.hidden && c.sensitive) fields.push_back(c.widget);
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
+        if (controls_[i].obj.kind == C_TextIn && Usable(i)) fields.push_back(controls_[i].widget);
     if (fields.empty()) return nullptr;
     auto it = std::find(fields.begin(), fields.end(), current);
     return it == fields.end() || ++it == fields.end() ? fields.front() : *it;
 }
 
 Widget vControlSet::FocusTarget() const {
-    for (const Control& c : controls_)
-        if (c.obj.kind == C_TextIn && !c.hidden && c.sensitive) return c.widget;
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
+        if (controls_[i].obj.kind == C_TextIn && Usable(i)) return controls_[i].widget;
     return form_;
+}
+
+bool vControlSet::Usable(int index) const {
+    for (int k = index; k >= 0; k = controls_[k].parent)
+        if (!controls_[k].sensitive || controls_[k].hidden) return false;
+    return true;
+}
+
+// Typing must never reach a field the user cannot see or use: the focus goes on to the next one that can
+// take it (or to the form), and the caret with it.
+void vControlSet::KeepFocusUsable() {
+    Widget focused = kit::FocusedField(form_);
+    if (!focused) return;
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        if (controls_[i].widget != focused) continue;
+        if (!Usable(i)) kit::FocusWidget(ShellOf(form_), FocusTarget());
+        return;
+    }
 }
 
 bool vControlSet::IsSensitive(int id) const {
@@ -606,9 +627,7 @@ bool vControlSet::IsHidden(int id) const {
 // A control counts as usable only when it and every frame around it are visible and sensitive.
 bool vControlSet::Press(int id) {
     const int i = Find(id);
-    if (i < 0) return false;
-    for (int k = i; k >= 0; k = controls_[k].parent)
-        if (!controls_[k].sensitive || controls_[k].hidden) return false;
+    if (i < 0 || !Usable(i)) return false;
     const Control& c = controls_[i];
     switch (c.obj.kind) {
     case C_Button:
@@ -739,6 +758,8 @@ void vControlSet::Dump(std::string& out) const {
         std::snprintf(line, sizeof line, " in=%d right=%d below=%d", c.obj.frame, c.obj.rightOf, c.obj.below);
         out += line;
         if (c.obj.kind == C_Frame) out += " caption=" + kit::Geometry(c.caption);
+        // Where typing goes: the one field that shows its caret.
+        if (c.obj.kind == C_TextIn) out += std::string(" caret=") + (kit::ShowsCaret(c.widget) ? "1" : "0");
         out += " text=" + kit::Quote(Text(c.obj.id));
         if (c.obj.kind == C_ComboBox) {
             const bool inRange = c.value >= 0 && c.value < static_cast<int>(c.items.size());

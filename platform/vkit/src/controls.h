@@ -39,6 +39,7 @@ public:
     // Points a combo box or list at another null-ended entry array and shows it.
     bool SetItems(int id, const char* const* items);
     Widget WidgetOf(int id) const;
+    // The first text field that can take typing, else the form.
     Widget FocusTarget() const;
     // The text field after this one (Tab), wrapping round.
     Widget NextField(Widget current) const;
@@ -85,6 +86,10 @@ private:
     bool HeadedByLabel(int frame) const;
     int FrameRowOffset(int index) const;
     void ApplyState(int index);
+    // Shown and sensitive, and so is every frame around it.
+    bool Usable(int index) const;
+    // A text field that was hidden or made insensitive while it had the focus hands it on.
+    void KeepFocusUsable();
     void ApplyMark(int index);
     void RebuildItems(int index);
     void ShowText(int index);

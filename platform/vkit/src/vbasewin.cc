@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "kitinternal.h"
+#include "textfield.h"
 #include "vkit/vapp.h"
 
 vBaseWindow::vBaseWindow(const char* title, vBaseWindow* parent) : title_(title ? title : ""), parent_(parent) {}
@@ -80,6 +81,6 @@ void vBaseWindow::WaitMappedAndFocus(Widget focusTarget) {
     if (!mapped_) return;
     // There may be no window manager: the kit hands out the keyboard focus itself.
     kit::FocusIfViewable(dpy, XtWindow(shell_));
-    if (focusTarget) XtSetKeyboardFocus(shell_, focusTarget);
+    if (focusTarget) kit::FocusWidget(shell_, focusTarget);
     XFlush(dpy);
 }

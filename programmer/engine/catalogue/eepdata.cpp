@@ -304,8 +304,8 @@ static const EEPFuseGroup group26 = {
     {{0, {}}, {0, {}}, {0, {}}, {0x0F, {nullptr, nullptr, nullptr, nullptr, "ClkSel ", "UserRow ", "x2Mode ", "SerProg "}}},
 };
 static const EEPFuseGroup group27 = {
-    // AT89S51, AT89S52
-    {{0, {}}, {0, {}}, {0, {}}, {0x1C, {nullptr, nullptr, nullptr, "LB1 ", "LB2 ", "LB3 ", nullptr, nullptr}}},
+    // AT89S51, AT89S52: named as their lock read gives them (xxx LB3 LB2 LB1 xx)
+    {{0, {}}, {0, {}}, {0, {}}, {0x1C, {nullptr, nullptr, nullptr, "LB3 ", "LB2 ", "LB1 ", nullptr, nullptr}}},
     {{0, {}}, {0, {}}, {0, {}}, {0, {}}},
 };
 static const EEPFuseGroup group28 = {

@@ -175,6 +175,11 @@ int At89sxx::FusesWrite(unsigned int bits) {
   return busio->WriteFuseBits(bits, SelectedType());
 }
 
+// Only the AT89S8253, S51 and S52 read their lock bits back, and only the AT89S8253 has fuses.
+bool At89sxx::LockBitsReadable() const { return At89sBus::LockBitsMask(SelectedType()) != 0; }
+
+bool At89sxx::FuseBitsReadable() const { return SelectedType() == kAt89S8253; }
+
 void ConfigureAt89s(Device& device, long type, E2Profile& settings) {
   if (settings.GetAt89PageOp()) {
     const int page = GetEEPTypeWPageSize(GetE2PPriType(type), GetE2PSubType(type));

@@ -22,6 +22,8 @@ class At89sxx : public Device {
   int SecurityWrite(unsigned int bits) override;
   int FusesRead(unsigned int& bits) override;
   int FusesWrite(unsigned int bits) override;
+  bool LockBitsReadable() const override;
+  bool FuseBitsReadable() const override;
 
   int QueryType(long& type);
 

@@ -40,6 +40,10 @@ class Device {
   virtual int HighEnduranceRead(unsigned int& value);
   virtual int HighEnduranceWrite(unsigned int value);
   virtual int ReadCalibration(int index);
+  // Whether the chip can give its lock or fuse bits back. Where it cannot (a register it does not have, or
+  // one it only takes), the bits the document holds are all there is, so nothing needs reading first.
+  virtual bool LockBitsReadable() const { return true; }
+  virtual bool FuseBitsReadable() const { return true; }
   virtual void DefaultBankSize();
   virtual int ReadProg();
   virtual int ReadData();

@@ -217,13 +217,25 @@ int e2AppWinInfo::BankRollOverDetect(int allowWrite)
     return OnBus(1, [&] { return rollOver = device->BankRollOverDetect(allowWrite); });
 }
 
+bool e2AppWinInfo::LockBitsKnown() const
+{
+    return lockValid || (device && !device->LockBitsReadable());
+}
+
+bool e2AppWinInfo::FuseBitsKnown() const
+{
+    return fuseValid || (device && !device->FuseBitsReadable());
+}
+
 int e2AppWinInfo::SecurityRead(unsigned int& bits)
 {
     return OnBus(1, [&] {
         int r = device->SecurityRead(bits);
         RecalcCRC();
-        if (r == 0)
+        if (r == 0) {
             lockBits = bits;
+            lockValid = true;
+        }
         return r;
     });
 }

@@ -114,6 +114,7 @@ int e2AppWinInfo::SetEEProm(int pri, int sub)
     subType = sub;
     SelectDevice(pri, sub);
     fuseValid = false;
+    lockValid = false;
     splitted = GetEEPTypeSplit(pri, sub);
     noOfBank = GetEEPTypeSize(pri, sub);
     bankSize = DeviceBankSize();
@@ -323,7 +324,7 @@ void e2AppWinInfo::RecordLastFile()
 e2AppWinInfo::State e2AppWinInfo::Snapshot() const
 {
     return State{buffer,   priType,   subType,  bankSize,   noOfBank, rollOver, splitted, lockBits, fuseBits,
-                 fuseValid, bufValid, bufChanged, crc,       fileName, stringID, comment,  GetFileBuf()};
+                 fuseValid, lockValid, bufValid, bufChanged, crc, fileName, stringID, comment, GetFileBuf()};
 }
 
 void e2AppWinInfo::Restore(const State& s)
@@ -350,6 +351,7 @@ void e2AppWinInfo::RestoreContents(const State& s)
     lockBits = s.lockBits;
     fuseBits = s.fuseBits;
     fuseValid = s.fuseValid;
+    lockValid = s.lockValid;
     bufValid = s.bufValid;
     bufChanged = s.bufChanged;
     crc = s.crc;

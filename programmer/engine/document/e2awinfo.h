@@ -74,7 +74,7 @@ public:
     int SetEEProm(int priType, int subType); // returns the bank size of the selected device
     long GetSize() const { return static_cast<long>(noOfBank) * bankSize; }
     unsigned short RecalcCRC();
-    void SetLockBits(unsigned int bits) { lockBits = bits; }
+    void SetLockBits(unsigned int bits) { lockBits = bits; lockValid = true; }
     void SetFuseBits(unsigned int bits) { fuseBits = bits; fuseValid = true; }
 
     unsigned char* GetBufPtr() { return buffer.data(); }
@@ -92,6 +92,11 @@ public:
     unsigned int GetFuseBits() const { return fuseBits; }
     unsigned int GetLockBits() const { return lockBits; }
     bool IsFuseValid() const { return fuseValid; }
+    bool IsLockValid() const { return lockValid; }
+    // The bits held are the chip's, as far as anyone can know: read or set since the device was chosen, or
+    // bits the chip cannot give back (it lacks the register, or only takes it).
+    bool LockBitsKnown() const;
+    bool FuseBitsKnown() const;
     unsigned short GetCRC() const { return crc; }
     void SetCRC(unsigned short c) { crc = c; }
     int GetEEPPriType() const { return priType; }
@@ -136,7 +141,7 @@ public:
         int priType, subType, bankSize, noOfBank, rollOver;
         long splitted;
         unsigned int lockBits, fuseBits;
-        bool fuseValid, bufValid, bufChanged;
+        bool fuseValid, lockValid, bufValid, bufChanged;
         unsigned short crc;
         std::string fileName;
         std::string stringID, comment;
@@ -206,6 +211,7 @@ private:
     unsigned int fuseBits = 0;
     unsigned int lockBits = 0;
     bool fuseValid = false;
+    bool lockValid = false;
     unsigned short crc = 0;
     char stringID[kIdLen + 1] = {};
     char comment[kCommentLen + 1] = {};

@@ -6,6 +6,7 @@
 #include "e2awinfo.h"
 #include "resulttext.h"
 #include "scriptnum.h"
+#include "serialnum.h"
 #include "smalldlgs.h"
 
 namespace {
@@ -84,13 +85,20 @@ int SerNumDialog::SerNumAction(long& address, bool& inData, bool& autoInc, FmtEn
     return id == M_OK ? 1 : 0;
 }
 
-// The settings refuse 0; a value that is no number must not turn into the previous one unnoticed.
+// The settings refuse 0; a value that is no number must not turn into the previous one unnoticed. A size
+// the step cannot place is refused here, not only when the number is set.
 void SerNumDialog::DialogCommand(int id, int value, CmdType type) {
     if (id == M_OK) {
         uint32_t v = 0;
         if (!ParseScriptNumber(Field(*this, 1014), v) || v == 0) {
             vNoticeDialog note(this, "Notice");
             note.Notice("Seriennummer muss eine Zahl von 1 bis 4294967295 sein");
+            return;
+        }
+        uint32_t size = 0;
+        if (!ParseScriptNumber(Field(*this, 1011), size) || !SerialSizeFits(size)) {
+            vNoticeDialog note(this, "Notice");
+            note.Notice(kSerialSizeText);
             return;
         }
     }

@@ -9,7 +9,8 @@ class SerNumDialog : public vModalDialog {
 public:
     SerNumDialog(vBaseWindow* parent, const char* title);
     // 1 OK (the arguments hold the dialog's values), else 0. OK with a value of 0, which the settings cannot
-    // hold, or with text that is no 32-bit number is refused with a notice and the dialog stays open.
+    // hold, with text that is no 32-bit number, or with a size outside 1..4 bytes is refused with a notice
+    // and the dialog stays open.
     int SerNumAction(long& address, bool& inData, bool& autoInc, FmtEndian& format, int& size, unsigned& value);
     void DialogCommand(int id, int value, CmdType type) override;
 };

@@ -6,6 +6,7 @@
 
 #include "e2app.h"
 #include "e2icons.h"
+#include "fillrange.h"
 #include "resulttext.h"
 
 // ---------------------------------------------------------------- command-list functions
@@ -166,9 +167,9 @@ CommandObject FillList[] = {
     {C_Label, 1002, 0, " Von   ", nullptr, 0, 1, 1001, 0, 0, 0, nullptr},
     {C_Label, 1003, 0, " Bis   ", nullptr, 0, 1, 1001, 0, 1002, 0, nullptr},
     {C_Label, 1004, 0, " Wert  ", nullptr, 0, 1, 1001, 0, 1003, 0, nullptr},
-    {C_TextIn, 1005, 0, "", nullptr, 0, 1, 0, 1001, 1000, 8, "From address"},
-    {C_TextIn, 1006, 0, "", nullptr, 0, 1, 0, 1001, 1005, 8, "To address"},
-    {C_TextIn, 1007, 0, "", nullptr, 0, 1, 0, 1001, 1006, 8, "Byte value"},
+    {C_TextIn, 1005, 0, "", nullptr, 0, 1, 0, 1001, 1000, kFillFieldChars, "From address"},
+    {C_TextIn, 1006, 0, "", nullptr, 0, 1, 0, 1001, 1005, kFillFieldChars, "To address"},
+    {C_TextIn, 1007, 0, "", nullptr, 0, 1, 0, 1001, 1006, kFillFieldChars, "Byte value"},
     {C_Button, M_Cancel, 0, "  Abbruch ", nullptr, 0, 1, 0, 0, 1001, 0, nullptr},
     {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, M_Cancel, 1001, 0, nullptr},
     END_LIST,
@@ -186,12 +187,12 @@ FillDialog::FillDialog(vBaseWindow* parent, long s, long e, int v, const char* t
     SetString(1007, valueText.c_str());
 }
 
+// One character more than a field takes is read, so an entry that is too long is refused by the caller
+// rather than cut to what fits.
 int FillDialog::fillAction(const char* message) {
     const int id = ShowModalDialog(message ? message : "");
     if (id != M_OK) return 0;
-    start = ParseNumber(ReadField(*this, 1005, 8).c_str());
-    end = ParseNumber(ReadField(*this, 1006, 8).c_str());
-    value = static_cast<int>(ParseNumber(ReadField(*this, 1007, 8).c_str()));
+    for (int i = 0; i < 3; ++i) fields[i] = ReadField(*this, 1005 + i, kFillFieldChars + 1);
     return 1;
 }
 

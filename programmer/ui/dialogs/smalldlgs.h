@@ -51,7 +51,9 @@ private:
 class FillDialog : public vModalDialog {
 public:
     FillDialog(vBaseWindow* parent, long start, long end, int value, const char* title);
+    // 1 for OK, the fields' texts (start, end, value) then in `fields`; else 0.
     int fillAction(const char* message);
+    std::string fields[3];
     long start, end;
     int value;
 

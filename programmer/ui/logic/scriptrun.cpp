@@ -101,6 +101,8 @@ int CheckFill(ScriptLine& l) {
     if (!l.Has(3)) return l.Error(3, nullptr);
     for (int i = 1; i <= 3; ++i)
         if (int r = l.Number(i)) return r;
+    // A value beyond a byte would be cut to its low byte: refused, as the fill dialog refuses it.
+    if (l.num[1] > 0xFF) return l.Error(1, l.Arg(1));
     if (l.num[2] >= l.num[3]) return l.Error(2, l.Arg(2));
     return 0;
 }

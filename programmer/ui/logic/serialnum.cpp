@@ -1,8 +1,10 @@
 #include "serialnum.h"
 
+const char kSerialSizeText[] = "Seriennummer: Größe muss 1 bis 4 Bytes sein";
+
 int PlaceSerialNumber(unsigned char* buf, long devSize, const SerialPlacement& at, uint32_t value, std::string& why) {
-    if (at.size < 1 || at.size > 4) {
-        why = "Seriennummer: Größe muss 1 bis 4 Bytes sein";
+    if (!SerialSizeFits(at.size)) {
+        why = kSerialSizeText;
         return -2;
     }
     if (at.address < 0 || at.address + at.size > devSize) {

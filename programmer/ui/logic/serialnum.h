@@ -11,6 +11,10 @@ struct SerialPlacement {
     bool bigEndian = true;
 };
 
+// The sizes a number can be written with, and what is said of any other.
+inline bool SerialSizeFits(long size) { return size >= 1 && size <= 4; }
+extern const char kSerialSizeText[];
+
 // 0 written; -2 a size outside 1..4 or a location outside the chip (`devSize` bytes), with the reason in
 // `why`. Only the `size` low-order bytes of the value are stored.
 int PlaceSerialNumber(unsigned char* buf, long devSize, const SerialPlacement& at, uint32_t value, std::string& why);

@@ -76,6 +76,8 @@ public:
     int CmdReload();
     int CmdEditNote();
     void UpdateFileMenu();
+    // The run-script item names `path` (the file system's bytes) as the window shows names.
+    void ShowRunScript(const std::string& path);
     void UpdateStrFromBuf();
     void UpdateStrFromStr(const char* id, const char* comment);
     const char* GetFileName() const;

@@ -15,6 +15,9 @@ namespace {
 // A read, write or erase that did nothing (the device did not answer) shows its notice like any failure and
 // must count as one for the program sequence and scripts, so the command reports it as a missing device.
 constexpr int kNoAnswer = -13;
+// The program sequence with no step chosen has done nothing: that is no success either.
+constexpr int kNoStepChosen = -46;
+constexpr long kProgramSteps = 0x3FF;
 
 bool Transferred(int r) { return r > 0; }
 
@@ -221,6 +224,10 @@ int e2CmdWindow::CmdReadCalibration(int index) {
 
 int e2CmdWindow::CmdProgram() {
     const long mask = App()->GetProgramOptions();
+    if ((mask & kProgramSteps) == 0) {
+        if (verbose >= 1) ShowNotice("Keine Programmierschritte gewählt (Programm-Optionen)");
+        return kNoStepChosen;
+    }
     const int saved = verbose;
     if (verbose == 2) verbose = 1;
     const std::function<int()> steps[] = {
@@ -284,6 +291,7 @@ int e2CmdWindow::CmdCalibration() {
 }
 
 int e2CmdWindow::ProgramOptions() {
-    progOptionDialog dlg(this, "Programm Optionen");
-    return dlg.progAction("Programm Optionen");
+    progOptionDialog dlg(this, "Programm-Optionen");
+    dlg.progAction(" ");
+    return 0;
 }

@@ -57,10 +57,7 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
         if (OpenScript(nullptr) == 0) {
             const std::string& path = app->ScriptPath();
             app->SetLastScript(path.c_str());
-            std::string label = "&Ausführen " + path;
-            if (label.size() > 1023) label.resize(1023);
-            SetStringAll(162, label.c_str());
-            SetValueAll(162, 1, Sensitive);
+            ShowRunScript(path);
             CmdRunScript(false);
         }
         break;

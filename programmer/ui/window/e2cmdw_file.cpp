@@ -246,8 +246,7 @@ void e2CmdWindow::UpdateFileMenu() {
         const std::string script = app->GetLastScript();
         if (!script.empty() && script.size() <= 1023) {
             app->ScriptPath() = script;
-            SetStringAll(162, RunScriptLabel(ShownText(script)).c_str());
-            SetValueAll(162, 1, Sensitive);
+            ShowRunScript(script);
         }
     }
     int type = 7;
@@ -257,6 +256,11 @@ void e2CmdWindow::UpdateFileMenu() {
     const std::string prev = app->GetPrevFile(type);
     SetStringAll(133, prev.empty() ? "" : RecentLabel(ShownText(prev), type).c_str());
     SetValueAll(133, prev.empty() ? 0 : 1, Sensitive);
+}
+
+void e2CmdWindow::ShowRunScript(const std::string& path) {
+    SetStringAll(162, RunScriptLabel(ShownText(path)).c_str());
+    SetValueAll(162, 1, Sensitive);
 }
 
 void e2CmdWindow::UpdateStrFromBuf() {

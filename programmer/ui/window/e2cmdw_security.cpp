@@ -108,12 +108,15 @@ int e2CmdWindow::CmdReadSecurity(bool showDialog) {
     return 0;
 }
 
-// Bits that were neither read nor set are not offered for writing: the dialog then only reads.
+// Bits that were neither read nor set are not offered for writing: the dialog then only reads. This holds
+// per register: one the chip cannot give back (no fuses, lock bits it only takes) needs no read, so the
+// AT89S51's lock bits can be written once they were read, without the fuse read it does not have.
 int e2CmdWindow::SpecialBits(int arg) {
     if (!winInfo) return 0;
-    if (!winInfo->IsFuseValid()) CmdReadSecurity(false);
+    int r = winInfo->LockBitsKnown() ? 0 : CmdReadLock();
+    if (r == 0 && !winInfo->FuseBitsKnown()) CmdReadSpecial();
     for (;;) {
-        const bool known = winInfo->IsFuseValid();
+        const bool known = winInfo->LockBitsKnown() && winInfo->FuseBitsKnown();
         unsigned lock = winInfo->GetLockBits();
         unsigned fuse = winInfo->GetFuseBits();
         int answer;

@@ -5,6 +5,7 @@
 #include "e2app.h"
 #include "e2cmdw.h"
 #include "e2cnv.h"
+#include "fillrange.h"
 #include "hexgeom.h"
 #include "resulttext.h"
 #include "smalldlgs.h"
@@ -159,13 +160,14 @@ int e2CmdWindow::CmdFillBuf() {
     if (!winInfo) return 0;
     FillDialog dlg(this, fillStart, fillEnd, fillValue, "Fülle Puffer");
     if (!dlg.fillAction("Parameter einfügen")) return 0;
-    if (dlg.start > dlg.end) {
+    FillRange fill;
+    if (!ParseFillRange(dlg.fields[0], dlg.fields[1], dlg.fields[2], winInfo->GetBufSize(), fill)) {
         ShowNotice("Falsche Parameter");
         return 0;
     }
-    fillStart = dlg.start;
-    fillEnd = dlg.end;
-    fillValue = dlg.value;
+    fillStart = fill.start;
+    fillEnd = fill.end;
+    fillValue = fill.value;
     winInfo->FillBuffer(fillStart, fillValue, fillEnd - fillStart + 1);
     Draw();
     UpdateStatusBar();

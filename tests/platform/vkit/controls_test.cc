@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "controls.h"
+#include "fonts.h"
 #include "kitinternal.h"
+#include "textfield.h"
 #include "fixtures.h"
 #include "rowcheck.h"
 #include "vkit/vtest.h"
@@ -281,6 +283,67 @@ TEST_F(Controls, KeyboardReachesTheTextFields) {
     EXPECT_STREQ(buf, "Hallo");
     notes.GetTextIn(366, buf, 29);
     EXPECT_STREQ(buf, "24C02XY");
+}
+
+// Typing reaches only the field that shows the caret. An insensitive field is grey and takes no caret (a click
+// on it leaves the typing where the caret is); a field hidden or made insensitive while it has the focus hands
+// the focus on, so keys never edit a field the user cannot see or use.
+TEST_F(Controls, TypingReachesOnlyTheFieldWithTheCaret) {
+    static CommandObject list[] = {
+        {C_TextIn, 10, 0, "a", nullptr, 0, 1, 0, 0, 0, 8, nullptr},
+        {C_TextIn, 11, 0, "b", nullptr, 0, 0, 0, 0, 10, 8, nullptr},
+        {C_TextIn, 12, 0, "c", nullptr, 0, 1, 0, 0, 11, 8, nullptr},
+        {C_Button, M_OK, 0, "  OK ", nullptr, CA_DefaultButton, 1, 0, 0, 12, 0, nullptr},
+        {C_EndOfList, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr},
+    };
+    RecordingDialog dlg(win.get(), list, "Felder");
+    auto carets = [](vDialog& d) {
+        std::string s;
+        for (int id : {10, 11, 12}) s += kit::ShowsCaret(vTest::Find(d, id)) ? '1' : '0';
+        return s;
+    };
+    auto pixel = [](Widget w, const char* resource) {
+        Pixel p = 0;
+        XtVaGetValues(w, resource, &p, nullptr);
+        return p;
+    };
+    HookGuard hook([&](vModalDialog& d) {
+        Widget a = vTest::Find(d, 10), b = vTest::Find(d, 11);
+        EXPECT_EQ(carets(d), "100");
+        EXPECT_NE(pixel(b, XtNbackground), pixel(a, XtNbackground));
+        EXPECT_EQ(pixel(b, XtNbackground), pixel(XtParent(b), XtNbackground));
+        EXPECT_EQ(pixel(b, XtNforeground), kit::Colour(XtDisplay(b), kit::kInsensitiveGrey));
+        Screenshot("insensitive_field");
+        const Rect grey = Centre(Geo(d, 11));
+        ClickAt(grey.x, grey.y);
+        Xdo("key End type --delay 20 9", 100);
+        EXPECT_EQ(vTest::Text(d, 10), "a9");
+        EXPECT_EQ(vTest::Text(d, 11), "b");
+        EXPECT_EQ(carets(d), "100");
+
+        d.SetValue(10, 1, Hidden);
+        EXPECT_EQ(carets(d), "001");
+        Xdo("key End type --delay 20 X", 100);
+        EXPECT_EQ(vTest::Text(d, 10), "a9");
+        EXPECT_EQ(vTest::Text(d, 12), "cX");
+
+        d.SetValue(12, 0, Sensitive);
+        EXPECT_EQ(carets(d), "000");
+        Xdo("key End type --delay 20 Z", 100);
+        EXPECT_EQ(vTest::Text(d, 10), "a9");
+        EXPECT_EQ(vTest::Text(d, 12), "cX");
+
+        // Sensitive again, the field looks as it did and takes a click and typing.
+        d.SetValue(11, 1, Sensitive);
+        EXPECT_EQ(pixel(b, XtNbackground), pixel(a, XtNbackground));
+        const Rect field = Centre(Geo(d, 11));
+        ClickAt(field.x, field.y);
+        EXPECT_EQ(carets(d), "010");
+        Xdo("key End type --delay 20 7", 100);
+        EXPECT_EQ(vTest::Text(d, 11), "b7");
+        vTest::Press(d, M_OK);
+    });
+    EXPECT_EQ(dlg.ShowModalDialog(""), M_OK);
 }
 
 TEST_F(Controls, DialogsAreCentredOverTheirParent) {

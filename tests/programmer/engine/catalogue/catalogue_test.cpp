@@ -103,6 +103,14 @@ TEST(Catalogue, FuseRecords)
     EXPECT_STREQ(g->lock[2].names[4], "RESV ");
     for (const EEPFuseByte& b : g->fuse)
         EXPECT_EQ(b.mask, 0);
+    // AT89S51/S52: the lock read answers xxx LB3 LB2 LB1 xx, so bit 2 is LB1 and bit 4 LB3.
+    for (long type : {0xA0006L, 0xA0005L}) {
+        g = eep_fusebits[eep_FindFuses(type)].bits;
+        EXPECT_EQ(g->lock[3].mask, 0x1C);
+        EXPECT_STREQ(g->lock[3].names[3], "LB3 ") << std::hex << type;
+        EXPECT_STREQ(g->lock[3].names[4], "LB2 ") << std::hex << type;
+        EXPECT_STREQ(g->lock[3].names[5], "LB1 ") << std::hex << type;
+    }
 }
 
 TEST(Catalogue, NameLookupThroughTheMenuTable)

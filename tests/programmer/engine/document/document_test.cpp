@@ -80,6 +80,39 @@ TEST(Document, SelectionRules)
     }
 }
 
+// Lock and fuse bits count as known once read or set; a register the chip cannot give back needs neither.
+// A new device selection forgets what was known of the last one.
+TEST(Document, LockAndFuseBitsKnownPerRegister)
+{
+    struct Case {
+        long type;
+        bool lockKnown, fuseKnown;  // on a fresh selection
+    };
+    const Case cases[] = {
+        {ATMEGA8, false, false},
+        {0xA0006, false, true},  // AT89S51: lock read, no fuses
+        {0xA0005, false, true},  // AT89S52
+        {0xA0003, false, false}, // AT89S8253: both read back
+        {0xA0002, true, true},   // AT89S8252: lock bits only taken, no fuses
+        {0xA0004, true, true},   // AT89S53
+    };
+    auto doc = MakeDoc();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.type);
+        doc->SetLockBits(1);
+        doc->SetFuseBits(1);
+        doc->SetEEProm(GetE2PPriType(c.type), GetE2PSubType(c.type));
+        EXPECT_FALSE(doc->IsLockValid());
+        EXPECT_EQ(doc->LockBitsKnown(), c.lockKnown);
+        EXPECT_EQ(doc->FuseBitsKnown(), c.fuseKnown);
+        doc->SetLockBits(0);
+        EXPECT_TRUE(doc->LockBitsKnown());
+        EXPECT_EQ(doc->FuseBitsKnown(), c.fuseKnown);
+        doc->SetFuseBits(0);
+        EXPECT_TRUE(doc->FuseBitsKnown());
+    }
+}
+
 TEST(Document, ClearBufferParts)
 {
     struct Case {

@@ -40,7 +40,7 @@ struct DocState {
     Bytes buffer;
     long type, split, size;
     unsigned lock, fuse;
-    bool fuseValid, changed;
+    bool fuseValid, lockValid, changed;
     int rollOver;
     unsigned short crc;
     std::string id, note;
@@ -48,14 +48,14 @@ struct DocState {
     explicit DocState(e2AppWinInfo& d)
         : buffer(d.GetBufPtr(), d.GetBufPtr() + kBuf), type(d.GetEEPType()), split(d.GetSplitted()),
           size(d.GetSize()), lock(d.GetLockBits()), fuse(d.GetFuseBits()), fuseValid(d.IsFuseValid()),
-          changed(d.IsBufChanged()), rollOver(d.GetRollOver()), crc(d.GetCRC()), id(d.GetStringID(nullptr)),
+          lockValid(d.IsLockValid()), changed(d.IsBufChanged()), rollOver(d.GetRollOver()), crc(d.GetCRC()), id(d.GetStringID(nullptr)),
           note(d.GetComment(nullptr))
     {
     }
     bool operator==(const DocState& o) const
     {
         return buffer == o.buffer && type == o.type && split == o.split && size == o.size && lock == o.lock &&
-               fuse == o.fuse && fuseValid == o.fuseValid && changed == o.changed && rollOver == o.rollOver &&
+               fuse == o.fuse && fuseValid == o.fuseValid && lockValid == o.lockValid && changed == o.changed && rollOver == o.rollOver &&
                crc == o.crc && id == o.id && note == o.note;
     }
 };

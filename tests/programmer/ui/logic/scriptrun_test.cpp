@@ -102,6 +102,7 @@ TEST(ScriptKeywords, ErrorsFoundInTheTestPass) {
         {"FILLBUFFER 0xFF", "Script-Fehler in Zeile  1: Fehlendes Argument"},
         {"FILLBUFFER 0xFF 0x10 0x10", "Script-Fehler in Zeile  1: Falsches Argument '0x10'"},
         {"FILLBUFFER 0xFF -1 0x10", "Script-Fehler in Zeile  1: Falsches Argument '-1'"},
+        {"FILLBUFFER 0x1AB 0 0x10", "Script-Fehler in Zeile  1: Falsches Argument '0x1AB'"},
         {"CALL", "Script-Fehler in Zeile  1: Fehlendes Argument"},
         {"DELAY", "Script-Fehler in Zeile  1: Fehlendes Argument"},
         {"DELAY 0x10", "Script-Fehler in Zeile  1: Falsches Argument '0x10'"},

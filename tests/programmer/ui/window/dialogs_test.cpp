@@ -53,6 +53,8 @@ TEST_F(KalmistoTest, InformationAndProgramOptionDialogs) {
         vTest::Press(d, M_OK);
     });
     ASSERT_TRUE(vTest::Menu(*win, 137));
+    EXPECT_EQ(shown.back().title, "Programm-Optionen");
+    EXPECT_EQ(win->MenuPane()->Label(137), "Programm Optionen...");
     EXPECT_EQ(app.GetProgramOptions(), 0x240);
     Then(Press(M_Cancel));
     ASSERT_TRUE(vTest::Menu(*win, 137));
@@ -111,4 +113,87 @@ TEST(CommandLists, FunctionsActOnTheFirstEntryWithTheId) {
     EXPECT_EQ(ParseNumber("0x1F"), 31);
     EXPECT_EQ(ParseNumber("017"), 15);
     EXPECT_EQ(ParseNumber("z"), 0);
+}
+
+// The fill dialog fills only what its fields say whole: an entry longer than a field takes (8 characters),
+// a value beyond a byte, an address that is no number or lies outside the buffer, or a start above the end is
+// refused with "Falsche Parameter", nothing filled and the kept values unchanged.
+TEST_F(KalmistoTest, FillDialogFillsOnlyWhatItsFieldsSayWhole) {
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 178));
+    const long buffer = Doc().GetBufSize();
+    ASSERT_EQ(buffer, 0x41000);
+    const struct {
+        const char *start, *end, *value;
+        long from, to;  // filled range, or from > to for a refusal
+        int byte;
+    } rows[] = {
+        {"0x10", "0x1F", "0x42", 0x10, 0x1F, 0x42},
+        {"0x20", "0x20", "255", 0x20, 0x20, 0xFF},   // one byte, decimal value
+        {"020", "021", "077", 0x10, 0x11, 0x3F},     // octal
+        {"0x40FFF", "0x40FFF", "1", 0x40FFF, 0x40FFF, 1},  // the last byte of the buffer
+        {"0x00000100", "0x1F0", "0x42", 1, 0, 0},     // ten characters: not cut to 0x000001
+        {"0x100", "0x1F0", "0x1AB", 1, 0, 0},         // not cut to 0xAB
+        {"-100", "0x10", "0x42", 1, 0, 0},
+        {"0x10", "0x20", "-1", 1, 0, 0},
+        {"abc", "0x10", "0x42", 1, 0, 0},
+        {"0x10", "16x", "0x42", 1, 0, 0},
+        {"", "0x10", "0x42", 1, 0, 0},
+        {"0x10", "0x41000", "0x42", 1, 0, 0},         // beyond the buffer
+        {"0x20", "0x10", "0x42", 1, 0, 0},            // start above the end
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.start) + " " + r.end + " " + r.value);
+        win->CmdClearBuf(7);
+        e2CmdWindow::fillStart = 5;
+        e2CmdWindow::fillEnd = 6;
+        e2CmdWindow::fillValue = 7;
+        const std::vector<unsigned char> before(Doc().GetBufPtr(), Doc().GetBufPtr() + buffer);
+        shown.clear();
+        Then([&](vModalDialog& d) {
+            d.SetString(1005, r.start);
+            d.SetString(1006, r.end);
+            d.SetString(1007, r.value);
+            vTest::Press(d, M_OK);
+        });
+        ASSERT_TRUE(vTest::Menu(*win, 122));
+        const bool refused = r.from > r.to;
+        std::vector<unsigned char> want = before;
+        for (long a = r.from; a <= r.to; ++a) want[a] = static_cast<unsigned char>(r.byte);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), Doc().GetBufPtr()));
+        EXPECT_EQ(Titles(), refused ? (std::vector<std::string>{"Fülle Puffer", "Notice"})
+                                    : std::vector<std::string>{"Fülle Puffer"});
+        if (refused) {
+            EXPECT_EQ(shown.back().text, "Falsche Parameter");
+            EXPECT_EQ(e2CmdWindow::fillStart, 5);
+            EXPECT_EQ(e2CmdWindow::fillEnd, 6);
+            EXPECT_EQ(e2CmdWindow::fillValue, 7);
+        } else {
+            EXPECT_EQ(e2CmdWindow::fillStart, r.from);
+            EXPECT_EQ(e2CmdWindow::fillEnd, r.to);
+        }
+    }
+}
+
+// A size the serial number cannot be written with is refused at OK, and the dialog stays open for a better one.
+TEST_F(KalmistoTest, SerialNumberDialogRefusesASizeItCannotPlace) {
+    Open();
+    app.SetSerialNumVal(5);
+    app.SetSerialNumAddress(0x10, 2, false);
+    shown.clear();
+    Then([](vModalDialog& d) {
+        for (const char* size : {"9", "0", "-1", "2x", "3"}) {
+            d.SetString(1011, size);
+            vTest::Press(d, M_OK);
+        }
+    });
+    EXPECT_EQ(win->SerialNumberOptions(), 0);
+    const std::string refusal = "Seriennummer: Größe muss 1 bis 4 Bytes sein";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", refusal, refusal, refusal, refusal}));
+    long address = 0;
+    int size = 0;
+    bool inData = true;
+    app.GetSerialNumAddress(address, size, inData);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(address, 0x10);
 }

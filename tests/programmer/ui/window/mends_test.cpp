@@ -12,11 +12,14 @@
 
 #include "avrserialchip.h"
 #include "e2cnv.h"
+#include "controls.h"
 #include "e2dlg.h"
 #include "eeptypes.h"
 #include "interfconv.h"
 #include "smalldlgs.h"
+#include "systemtext.h"
 #include "vkit/vapp.h"
+#include "vkit/vfilesel.h"
 
 namespace {
 std::vector<unsigned char> Bytes(size_t n, unsigned char seed) {
@@ -472,4 +475,33 @@ TEST_F(KalmistoTest, LockAndFuseTransfersHoldTheBusyFlag) {
         EXPECT_EQ(app.GetAppBusy(), 0) << id;
         EXPECT_TRUE(ToolSensitive(313)) << id;
     }
+}
+
+// "Script laden" names the chosen script in the run-script item as every other name is shown: converted from
+// the system's character set, never as its raw bytes (a UTF-8 "ü" read as Latin-1 shows as two letters).
+TEST_F(KalmistoTest, RunScriptItemShowsAScriptJustLoadedConverted) {
+    const std::string name = "Pr\xC3\xBC" "fung.e2s";
+    const std::string script = TempPath(name);
+    std::ofstream(script) << "CLEARBUFFER\n";
+    Open();
+    shown.clear();
+    Then([&](vModalDialog& d) {
+        d.SetString(vFileSelect::NameId, TempDir().c_str());  // into the folder
+        vTest::Press(d, M_OK);
+        const std::vector<std::string> items = d.Controls()->Items(vFileSelect::ListId);
+        const auto it = std::find(items.begin(), items.end(), ShownText(name));
+        if (it == items.end()) {
+            ADD_FAILURE() << "the script is not listed";
+            vTest::Press(d, M_Cancel);
+            return;
+        }
+        vTest::Choose(d, vFileSelect::ListId, static_cast<int>(it - items.begin()));
+        vTest::Press(d, M_OK);
+    });
+    ASSERT_TRUE(vTest::Menu(*win, 160));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"File Select", "Notice"}));
+    EXPECT_EQ(app.GetLastScript(), script);
+    const std::string label = win->MenuPane()->Label(162);
+    EXPECT_EQ(label, "Ausführen " + ShownText(script));
+    EXPECT_EQ(label.find("\xC3"), std::string::npos) << label;
 }

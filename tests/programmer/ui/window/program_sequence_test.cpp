@@ -100,3 +100,29 @@ TEST_F(KalmistoTest, ProgramSequenceEveryStepLeavesItsMark) {
     }
     rig = std::make_unique<SimRig>(sim::AdapterKind::EasyI2c);
 }
+
+// With no step chosen the sequence has done nothing, which is no success: each way to start it (the tool-bar
+// button, the menu entry, the command itself) names the dialog that chooses the steps and reports a failure.
+TEST_F(KalmistoTest, ProgramWithNoStepChosenIsNoSuccess) {
+    Open();
+    ASSERT_EQ(app.GetProgramOptions(), 0);  // fresh settings: every step off
+    const std::vector<std::string> notice{"Keine Programmierschritte gewählt (Programm-Optionen)"};
+    onShow = [&](vModalDialog& d) {
+        if (vTest::Text(d, 364) == notice[0]) Screenshot("notice_no_program_step");
+        onShow = nullptr;
+    };
+    shown.clear();
+    EXPECT_LT(win->CmdProgram(), 0);
+    EXPECT_EQ(Texts(), notice);
+    shown.clear();
+    ASSERT_TRUE(vTest::Press(*win, 336));
+    EXPECT_EQ(Texts(), notice);
+    shown.clear();
+    ASSERT_TRUE(vTest::Menu(*win, 136));
+    EXPECT_EQ(Texts(), notice);
+    win->SetVerbose(0);
+    shown.clear();
+    EXPECT_LT(win->CmdProgram(), 0);
+    EXPECT_TRUE(shown.empty());
+    win->SetVerbose(2);
+}
