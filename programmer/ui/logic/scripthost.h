@@ -58,6 +58,8 @@ public:
     virtual int ByteSwap() = 0;
     virtual int ClearBuf(int type) = 0;
     virtual int FillDialog() = 0;
+    // Bytes in the buffer now (a SELECTDEVICE earlier in the script may have changed it).
+    virtual long BufferSize() = 0;
     // Fills count bytes from `from` and shows the result.
     virtual void FillBuffer(long from, int value, long count) = 0;
 

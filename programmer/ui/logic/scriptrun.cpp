@@ -193,6 +193,9 @@ int DoClearBuf(ScriptLine& l) { return l.host.ClearBuf(l.type); }
 
 int DoFill(ScriptLine& l) {
     if (!l.Has(1)) return l.host.FillDialog();
+    // A start beyond the buffer would fill nothing and say nothing; an end beyond it fills up to the
+    // buffer's end, which a script meant for chips of several sizes may rely on.
+    if (static_cast<long>(l.num[2]) >= l.host.BufferSize()) return l.Error(2, l.Arg(2));
     l.host.FillBuffer(static_cast<long>(l.num[2]), static_cast<int>(l.num[1]),
                       static_cast<long>(l.num[3]) - static_cast<long>(l.num[2]) + 1);
     return 0;

@@ -79,6 +79,7 @@ public:
     int ByteSwap() override { return w.CmdByteSwap(); }
     int ClearBuf(int type) override { return w.CmdClearBuf(type); }
     int FillDialog() override { return w.CmdFillBuf(); }
+    long BufferSize() override { return w.GetDocument() ? w.GetDocument()->GetBufSize() : 0; }
     void FillBuffer(long from, int value, long count) override {
         if (!w.GetDocument()) return;
         w.GetDocument()->FillBuffer(from, value, count);

@@ -28,6 +28,7 @@ public:
     int serialBigEndian = 1;
     bool serialAutoInc = true;
     int fileFormat = 0;
+    long bufferSize = 2048;
 
     std::string ScriptPath() override { return path; }
     bool StartedWithScript() override { return withScript; }
@@ -86,6 +87,7 @@ public:
     int ByteSwap() override { return Log("ByteSwap"); }
     int ClearBuf(int type) override { return Log("ClearBuf " + std::to_string(type)); }
     int FillDialog() override { return Log("FillDialog"); }
+    long BufferSize() override { return bufferSize; }
     void FillBuffer(long from, int value, long count) override {
         Log("FillBuffer " + std::to_string(from) + " " + Hex(value) + " " + std::to_string(count));
     }

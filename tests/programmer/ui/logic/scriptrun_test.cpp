@@ -126,6 +126,18 @@ TEST(ScriptKeywords, RealPassRunsTheLinesBeforeAnError) {
     EXPECT_EQ(h.notices, (Calls{"Script-Fehler in Zeile  3: Falsches Kommando 'bogus'"}));
 }
 
+// A fill that starts beyond the buffer as it is when the line runs is an error of its start; an end beyond
+// it fills to the buffer's end.
+TEST(ScriptKeywords, FillStartBeyondTheBufferIsAnErrorWhenItRuns) {
+    FakeHost h;
+    h.bufferSize = 128;
+    EXPECT_EQ(RunText(h, "FILLBUFFER 0x33 0 0xFFFF\nFILLBUFFER 0xFF 0x80 0x90\nRESET\n", true), 0);
+    EXPECT_TRUE(h.notices.empty());
+    EXPECT_EQ(RunText(h, "FILLBUFFER 0x33 0 0xFFFF\nFILLBUFFER 0xFF 0x80 0x90\nRESET\n", false), -50);
+    EXPECT_EQ(h.calls, (Calls{"FillBuffer 0 0x33 65536"}));
+    EXPECT_EQ(h.notices, (Calls{"Script-Fehler in Zeile  2: Falsches Argument '0x80'"}));
+}
+
 TEST(ScriptKeywords, AFailingCommandEndsTheRunWithItsCode) {
     FakeHost h;
     h.results["Write"] = -13;
