@@ -87,18 +87,25 @@ TEST(SerialLock, ExistingLockFiles) {
     bool taken;
   };
   const pid_t dead = DeadPid();
-  std::string binaryDead(4, '\0');
-  const int deadInt = dead;
-  std::memcpy(&binaryDead[0], &deadInt, 4);
+  auto binary = [](int v) {
+    std::string b(4, '\0');
+    std::memcpy(&b[0], &v, 4);
+    return b;
+  };
   const Case cases[] = {
       {"a running owner", PidText(getppid()), false},
       {"our own pid", PidText(getpid()), false},
       {"unreadable text", "busy\n", false},
       {"an empty file", "", false},
       {"more than 64 bytes", std::string(70, ' ') + std::to_string(dead), false},
+      // Four bytes that are no number read as a binary int far beyond any pid: no owner named, so held.
+      {"four letters", "abc\n", false},
+      {"digits and a letter in four bytes", "12a\n", false},
+      {"a 4-byte value beyond pid_max", binary(0x7FFFFFFF), false},
+      {"a 4-byte value of 0", binary(0), false},
       {"a dead owner (text)", PidText(dead), true},
       {"a dead owner, bare digits", std::to_string(dead), true},
-      {"a dead owner (4-byte binary)", binaryDead, true},
+      {"a dead owner (4-byte binary)", binary(dead), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +192,11 @@ TEST(SerialLock, TestsNeverReachTheMachinesLockFolder) {
     EXPECT_EQ(s.rig.backend.openCalls, 0);
     EXPECT_EQ(fs::exists("/var/lock/LCK..ttyS0"), before);
   }
+  // Either name is the machine's folder by its spelling alone, also on a machine where the two are not
+  // linked or one is missing (here /var/lock leads to /run/lock, which the rows above cannot tell apart).
+  for (const char* dir : {"/var/lock", "/run/lock", "/run/lock/", "/run/./lock", "/var/../run/lock"})
+    EXPECT_TRUE(SpellsMachineLockDir(dir)) << dir;
+  for (const char* dir : {"/run/locks", "/run", "/var"}) EXPECT_FALSE(SpellsMachineLockDir(dir)) << dir;
 }
 
 TEST(SerialLock, CloseLeavesALockThatIsNoLongerOurs) {
