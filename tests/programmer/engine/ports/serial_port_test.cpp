@@ -355,11 +355,13 @@ TEST(SerialPortDriver, SettingsAreRememberedAndMinusOneKeepsThem) {
 // A line whose reads can hang up or be interrupted.
 struct ScriptedBackend : sim::SimBackend {
   using sim::SimBackend::SimBackend;
-  std::vector<int> selects;  // results of the next waits (EINTR for -1, POLLERR for -2); then readable
+  // Results of the next waits (EINTR for -1, POLLERR for -2, EINTR after half a millisecond for -3, the whole
+  // time-out for -4); then readable.
+  std::vector<int> selects;
   std::vector<int> reads;    // results of the next reads: bytes delivered, 0 hang-up, -1 EINTR
   int selectCalls = 0, readCalls = 0;
   int waitedFor = -1;
-  int poll(pollfd* p, nfds_t n, int) override {
+  int poll(pollfd* p, nfds_t n, int timeoutMs) override {
     selectCalls++;
     if (n != 1) return -1;
     waitedFor = p->events & POLLIN ? p->fd : -1;
@@ -371,6 +373,11 @@ struct ScriptedBackend : sim::SimBackend {
     if (r == -2) {
       p->revents = POLLERR;
       return 1;
+    }
+    if (r == -3) clock.AdvanceUs(500);
+    if (r == -4) {
+      clock.AdvanceUs(static_cast<std::uint64_t>(timeoutMs) * 1000);
+      return 0;
     }
     if (r < 0) errno = EINTR;
     return r;
@@ -407,6 +414,7 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
     const char* what;
     std::vector<int> selects, reads;
     int result;
+    long atLeastMs = 0;  // virtual time the call must have taken
   };
   const Case cases[] = {
       {"bytes in two parts", {}, {3, 5}, 8},
@@ -415,6 +423,8 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
       {"hang-up", {}, {0}, -16},
       {"hang-up after some bytes", {}, {2, 0}, -16},
       {"an error on the line", {-2}, {8}, -16},
+      // The budget left after the signal is 99.5 ms: waited as 100 ms, not given up after 99.
+      {"a signal after half a millisecond, then silence", {-3, -4}, {}, -10, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -426,7 +436,9 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
     q.SetSerialTimeouts(100, -1);
     b.selects = c.selects;
     b.reads = c.reads;
+    const sim::SimTime start = s.rig.clock.Now();
     EXPECT_EQ(q.ReadSerial(buf, 8), c.result);
+    EXPECT_GE(s.rig.clock.Now() - start, static_cast<sim::SimTime>(c.atLeastMs) * 1000000);
     EXPECT_LT(b.selectCalls, 10);
     EXPECT_EQ(b.waitedFor, q.Fd());  // the wait was for input on the port itself
   }
