@@ -305,6 +305,73 @@ TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
   }
 }
 
+// The driver refuses modem-line and break requests while `refuse` counts down.
+struct RefusingBackend : sim::SimBackend {
+  using sim::SimBackend::SimBackend;
+  int refuse = 0;
+  int ioctl(int fd, unsigned long request, void* arg) override {
+    const bool line = request == TIOCMBIS || request == TIOCMBIC || request == TIOCSBRK || request == TIOCCBRK;
+    if (line && refuse > 0) {
+      refuse--;
+      errno = EIO;
+      return -1;
+    }
+    return sim::SimBackend::ioctl(fd, request, arg);
+  }
+};
+
+// The UART's register writes refused while `refuse` counts down, as when the port range is no longer granted.
+struct RefusingUart : KalmIOInterface {
+  int refuse = 0;
+  int OutPort(int value, int offset) override {
+    if (refuse > 0) {
+      refuse--;
+      return E2ERR_NOTINSTALLED;
+    }
+    return KalmIOInterface::OutPort(value, offset);
+  }
+};
+
+// A line change that did not reach the port leaves the line unknown: the same change asked again goes out.
+TEST(SerialAdapters, ARefusedLineChangeIsTriedAgain) {
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(Name(k));
+    TempSettings ini;
+    SimRig rig;
+    Lines target;
+    rig.ConnectCom1(&target);
+    RefusingBackend b(rig.clock);
+    b.AddSerial(0, 0x3F8, rig.com1);
+    sim::ScopedBackend scope(b);
+    SerialContext ctx(0);
+    std::unique_ptr<BusInterface> a;
+    RefusingUart* uart = nullptr;
+    if (k == Kind::Tty) {
+      a = std::make_unique<VeltoInterface>();
+    } else {
+      uart = new RefusingUart;
+      a.reset(uart);
+    }
+    auto refuseNext = [&] {
+      if (uart) uart->refuse = 1;
+      else b.refuse = 1;
+    };
+    ASSERT_EQ(a->Open(1), 0);
+    a->SetClock(0);
+    a->SetControlLine(0);
+    refuseNext();
+    a->SetClock(1);
+    EXPECT_FALSE(rig.com1->Rts());
+    a->SetClock(1);
+    EXPECT_TRUE(rig.com1->Rts());
+    refuseNext();
+    a->SetControlLine(1);
+    EXPECT_FALSE(rig.com1->Break());
+    a->SetControlLine(1);
+    EXPECT_TRUE(rig.com1->Break());
+  }
+}
+
 TEST(SerialAdapters, SpiExchangeThroughEachAdapter) {
   for (Kind k : kKinds) {
     {
