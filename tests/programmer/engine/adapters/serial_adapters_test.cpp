@@ -273,27 +273,42 @@ TEST(SerialAdapters, OpeningAnotherPortGivesBackTheFirst) {
   EXPECT_EQ(k.GetDataIn(), -18);
 }
 
-// A USB serial adapter pulled out: the status request fails.
-struct UnpluggedBackend : sim::SimBackend {
+// A tty driver that fails: the status request of a USB serial adapter pulled out (`unplugged`), and modem-line
+// and break requests while `refuse` counts down.
+struct FailingBackend : sim::SimBackend {
   using sim::SimBackend::SimBackend;
   bool unplugged = false;
+  int refuse = 0;
   int ioctl(int fd, unsigned long request, void* arg) override {
-    if (unplugged && request == TIOCMGET) {
-      errno = EIO;
-      return -1;
+    const bool line = request == TIOCMBIS || request == TIOCMBIC || request == TIOCSBRK || request == TIOCCBRK;
+    bool fail = unplugged && request == TIOCMGET;
+    if (line && refuse > 0) {
+      refuse--;
+      fail = true;
     }
-    return sim::SimBackend::ioctl(fd, request, arg);
+    if (!fail) return sim::SimBackend::ioctl(fd, request, arg);
+    errno = EIO;
+    return -1;
   }
 };
 
-TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
+// COM1 with a Velto cable to a plain target, behind the failing driver.
+struct FailingCom1 {
+  FailingCom1() {
+    rig.ConnectCom1(&target);
+    backend.AddSerial(0, 0x3F8, rig.com1);
+    scope = std::make_unique<sim::ScopedBackend>(backend);
+  }
   TempSettings ini;
   SimRig rig;
   Lines target;
-  rig.ConnectCom1(&target);
-  UnpluggedBackend b(rig.clock);
-  b.AddSerial(0, 0x3F8, rig.com1);
-  sim::ScopedBackend scope(b);
+  FailingBackend backend{rig.clock};
+  std::unique_ptr<sim::ScopedBackend> scope;
+};
+
+TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
+  FailingCom1 com;
+  FailingBackend& b = com.backend;
   for (unsigned char pol : {0x00, 0x04}) {
     SerialContext ctx(pol);
     VeltoInterface v;
@@ -304,21 +319,6 @@ TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
     b.unplugged = false;
   }
 }
-
-// The driver refuses modem-line and break requests while `refuse` counts down.
-struct RefusingBackend : sim::SimBackend {
-  using sim::SimBackend::SimBackend;
-  int refuse = 0;
-  int ioctl(int fd, unsigned long request, void* arg) override {
-    const bool line = request == TIOCMBIS || request == TIOCMBIC || request == TIOCSBRK || request == TIOCCBRK;
-    if (line && refuse > 0) {
-      refuse--;
-      errno = EIO;
-      return -1;
-    }
-    return sim::SimBackend::ioctl(fd, request, arg);
-  }
-};
 
 // The UART's register writes refused while `refuse` counts down, as when the port range is no longer granted.
 struct RefusingUart : KalmIOInterface {
@@ -336,13 +336,8 @@ struct RefusingUart : KalmIOInterface {
 TEST(SerialAdapters, ARefusedLineChangeIsTriedAgain) {
   for (Kind k : kKinds) {
     SCOPED_TRACE(Name(k));
-    TempSettings ini;
-    SimRig rig;
-    Lines target;
-    rig.ConnectCom1(&target);
-    RefusingBackend b(rig.clock);
-    b.AddSerial(0, 0x3F8, rig.com1);
-    sim::ScopedBackend scope(b);
+    FailingCom1 com;
+    SimRig& rig = com.rig;
     SerialContext ctx(0);
     std::unique_ptr<BusInterface> a;
     RefusingUart* uart = nullptr;
@@ -354,7 +349,7 @@ TEST(SerialAdapters, ARefusedLineChangeIsTriedAgain) {
     }
     auto refuseNext = [&] {
       if (uart) uart->refuse = 1;
-      else b.refuse = 1;
+      else com.backend.refuse = 1;
     };
     ASSERT_EQ(a->Open(1), 0);
     a->SetClock(0);

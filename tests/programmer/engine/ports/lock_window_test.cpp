@@ -12,13 +12,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "lockpids.h"
+#include "testutil.h"
 #include "ttylock.h"
 
 namespace {
@@ -90,25 +89,8 @@ extern "C" int unlink(const char* path) noexcept {
 
 namespace {
 
-std::string PidText(long pid) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%10ld\n", pid);
-  return b;
-}
-
-pid_t DeadPid() {
-  pid_t p = fork();
-  if (p == 0) _exit(0);
-  waitpid(p, nullptr, 0);
-  return p;
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 ino_t Inode(const std::string& path) {
   struct stat st {};
@@ -161,17 +143,17 @@ TEST(LockWindow, NoLiveLockIsLostWhileAJudgedOneIsRemoved) {
     Scratch s;
     const std::string lock = s.dir + "/LCK..ttyS0";
     const std::string secondLock = PidText(getppid()), thirdLock = PidText(1);
-    if (!c.atClose) Write(lock, PidText(DeadPid()));
+    if (!c.atClose) WriteFile(lock, PidText(DeadPid()));
     third = Third{};
     third.lockPath = lock;
     third.own = s.top + "/third";
-    Write(third.own, thirdLock);
+    WriteFile(third.own, thirdLock);
     third.refuseExchange = c.noExchange;
     ino_t second = 0;
     SetLockRemovalHook([&](const std::string& path) {
       if (c.second) {
         const std::string fresh = s.top + "/second";
-        Write(fresh, secondLock);
+        WriteFile(fresh, secondLock);
         ASSERT_EQ(Real<int (*)(const char*, const char*)>("rename")(fresh.c_str(), path.c_str()), 0);
         second = Inode(path);
       }
@@ -191,13 +173,13 @@ TEST(LockWindow, NoLiveLockIsLostWhileAJudgedOneIsRemoved) {
     const std::string want = c.atName == Holder::Us ? PidText(getpid())
                              : c.atName == Holder::Second ? secondLock
                                                           : thirdLock;
-    EXPECT_EQ(Read(lock), want);
+    EXPECT_EQ(ReadFile(lock), want);
     // The second program's lock is never deleted: it is at the name, or (the limit) beside it.
     std::vector<std::string> names = s.Names();
     if (c.second) {
       bool kept = false;
       for (const std::string& n : names)
-        if (Inode(s.dir + "/" + n) == second && Read(s.dir + "/" + n) == secondLock) kept = true;
+        if (Inode(s.dir + "/" + n) == second && ReadFile(s.dir + "/" + n) == secondLock) kept = true;
       EXPECT_TRUE(kept);
     }
     // Nothing else of ours is left beside the lock.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "e2profil.h"
+#include "lockpids.h"
 #include "rs232int.h"
 #include "simrig.h"
 #include "testutil.h"
@@ -48,20 +49,6 @@ struct SerialRig {
   sim::SerialPort com1{rig.clock}, com2{rig.clock};
   std::unique_ptr<E2Profile> profile;
 };
-
-std::string PidText(long pid) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%10ld\n", pid);
-  return b;
-}
-
-// A pid that certainly names no process: a child that has already been reaped.
-pid_t DeadPid() {
-  pid_t p = fork();
-  if (p == 0) _exit(0);
-  waitpid(p, nullptr, 0);
-  return p;
-}
 
 TEST(SerialLock, OpenTakesTheLockAndCloseReleasesIt) {
   SerialRig s;
