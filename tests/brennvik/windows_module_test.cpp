@@ -1,5 +1,6 @@
 // The Windows board module on the Win32 stand-in, against the simulated board on a real pseudo-terminal.
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <sys/file.h>
@@ -8,6 +9,7 @@
 #include "board_fixture.h"
 #include "brennvik.h"
 #include "stdout_capture.h"
+#include "test_shell.h"
 
 namespace {
 
@@ -180,10 +182,15 @@ TEST_F(WindowsModule, OpenFailuresPrintTheirMessageAndGiveNoHandle) {
   // Another program holding the port: the stand-in's exclusive-use lock.
   int holder = open(board.path().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  // A plain file of the test's own: the open locks it, and a lock on /dev/null would be one for the whole
+  // machine, refused while anything else holds it.
+  ScratchDir dir("brennvik-windows");
+  const std::string plain = dir.path() + "/plain-file";
+  std::ofstream(plain) << "no line settings here";
   const OpenFailure cases[] = {
       {"missing", "/nonexistent/port", "Schnittstelle COM1 ist nicht vorhanden !\n"},
       {"in use", board.path(), "Schnittstelle COM1 wird bereits verwendet !\n"},
-      {"not a serial line", "/dev/null", "Schnittstellenkonfiguration fehlgeschlagen !\n"},
+      {"not a serial line", plain, "Schnittstellenkonfiguration fehlgeschlagen !\n"},
       {"other error", "/", ""},  // a directory cannot be opened for writing
   };
   for (const OpenFailure& c : cases) {

@@ -43,11 +43,9 @@ void LptExtInterface::Close() {
 
 void LptExtInterface::DataWrite(int value) {
   const auto v = static_cast<unsigned char>(value);
-  if (dataKnown && v == dataWritten) return;
-  const int r = directIO ? lptio.OutDataPort(v, 0) : lpt.OutDataPort(v, 0);
-  // A write that failed leaves the register unknown, so the next one is tried again.
-  dataKnown = r == 0;
-  dataWritten = v;
+  if (directIO ? lptio.DataHolds(v) : lpt.DataHolds(v)) return;
+  if (directIO) lptio.OutDataPort(v, 0);
+  else lpt.OutDataPort(v, 0);
 }
 
 void LptExtInterface::DataBits(int clockMask, bool clockSet, int dataMask, bool dataSet) {

@@ -1,7 +1,9 @@
 // Base of the parallel-port adapters: the two shared port objects (the ppdev driver `lpt`, direct register
 // access `lptio`), the choice between them, and what the three adapters do alike (open, close, one data
 // register bit per line, one status read per input). Each port access costs about a microsecond on a real
-// PC, so a data-register write that would not change what the register holds is skipped.
+// PC, so a data-register write that would not change what the register holds is skipped. What the register
+// holds is the port object's to know, not the adapter's: the port objects are shared, and another adapter
+// (or a test of the port) may have written the register since this one did.
 #ifndef LPT_EXT_INTERF_H
 #define LPT_EXT_INTERF_H
 
@@ -31,9 +33,12 @@ class LptExtInterface : public BusInterface {
   }
   // Writes the data register, unless it is known to hold `value` already.
   void DataWrite(int value);
-  // From now on the data register's content is unknown: the port was opened or closed, or something
-  // outside this adapter may have written it.
-  void ForgetWrites() { dataKnown = false; }
+  // From now on the data register's content is unknown: the port was opened or closed, or the supply
+  // switched, whose edge is the first write of a new state.
+  void ForgetWrites() {
+    lpt.ForgetData();
+    lptio.ForgetData();
+  }
   unsigned char DataShadow() const { return directIO ? lptio.GetDataShadow() : lpt.GetDataShadow(); }
   // Sets or clears bit `mask` of the data register so that it is set exactly when `set` is true.
   void DataBit(int mask, bool set) { DataMask(mask, set ? 1 : 0); }
@@ -45,10 +50,6 @@ class LptExtInterface : public BusInterface {
   static bool Level(int level, int inv) { return (level != 0) != ((Polarity() & inv) != 0); }
 
   bool directIO;
-
- private:
-  bool dataKnown = false;       // dataWritten is what the register holds
-  unsigned char dataWritten = 0;
 };
 
 #endif

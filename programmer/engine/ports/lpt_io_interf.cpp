@@ -7,6 +7,7 @@ LPTIOInterface::~LPTIOInterface() { CloseParallel(); }
 int LPTIOInterface::Reopen(int port) {
   if (port >= 1 && port <= 4 && port != currentPort) {
     currentPort = port;
+    dataKnown = false;
     CloseParallel();
     int r = OpenParallel(port);
     if (r != 0) return r;
@@ -17,6 +18,7 @@ int LPTIOInterface::Reopen(int port) {
 void LPTIOInterface::SetPort(int port) {
   if (port >= 1 && port <= 4) {
     currentPort = port;
+    dataKnown = false;
     CloseParallel();
     OpenParallel(port);
   }
@@ -32,7 +34,10 @@ int LPTIOInterface::OutDataPort(int value, int port) {
   int r = Reopen(port);
   if (r != 0) return r;
   dataShadow = static_cast<unsigned char>(value);
-  return OutPort(value, 0);
+  // A write that failed leaves the register unknown, so the next one is tried again.
+  r = OutPort(value, 0);
+  dataKnown = r == 0;
+  return r;
 }
 
 int LPTIOInterface::OutControlPort(int value, int port) {

@@ -16,8 +16,16 @@ class LPTIOInterface : public PortInterface {
   int OutDataMask(int mask, int op);
 
   int GetCurrentPort() const { return currentPort; }
-  void ForgetPort() { currentPort = 0; }
+  void ForgetPort() {
+    currentPort = 0;
+    dataKnown = false;
+  }
   unsigned char GetDataShadow() const { return dataShadow; }
+  // The data register is known to hold `value`: written last through this object, and the write went
+  // through. Every adapter on the port asks here, so a write by one of them is seen by the next.
+  bool DataHolds(unsigned char value) const { return writePort != 0 && dataKnown && dataShadow == value; }
+  // From now on the data register's content is unknown (something outside may have changed it).
+  void ForgetData() { dataKnown = false; }
   unsigned char GetControlShadow() const { return controlShadow; }
 
  private:
@@ -26,6 +34,7 @@ class LPTIOInterface : public PortInterface {
   int currentPort = 0;
   unsigned char controlShadow = 0;
   unsigned char dataShadow = 0;
+  bool dataKnown = false;  // the register holds dataShadow
 };
 
 #endif

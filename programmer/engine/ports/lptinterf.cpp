@@ -23,6 +23,7 @@ const char* LPTInterface::DeviceName() {
 void LPTInterface::Select(int port, bool force) {
   if (port < 1 || port > 3 || (port == currentPort && !force)) return;
   currentPort = port;
+  dataKnown = false;  // a fresh claim may have restored any value
   hw::Sys& sys = hw::sys();
   if (fd >= 0) {
     sys.ioctl(fd, PPRELEASE, nullptr);
@@ -57,7 +58,9 @@ int LPTInterface::OutDataPort(int value, int port) {
   if (fd < 0) return E2ERR_NOTINSTALLED;
   dataShadow = static_cast<unsigned char>(value);
   unsigned char v = dataShadow;
-  return hw::sys().ioctl(fd, PPWDATA, &v) != 0 ? E2ERR_ACCESSDENIED : 0;
+  // A write that failed leaves the register unknown, so the next one is tried again.
+  dataKnown = hw::sys().ioctl(fd, PPWDATA, &v) == 0;
+  return dataKnown ? 0 : E2ERR_ACCESSDENIED;
 }
 
 int LPTInterface::OutControlPort(int value, int port) {
@@ -87,4 +90,5 @@ void LPTInterface::Close() {
     fd = -1;
     currentPort = 0;
   }
+  dataKnown = false;
 }

@@ -27,6 +27,11 @@ class LPTInterface {
   int GetCurrentPort() const { return currentPort; }
   unsigned char GetDataShadow() const { return dataShadow; }
   unsigned char GetControlShadow() const { return controlShadow; }
+  // The data register is known to hold `value`: this object wrote it last and the write went through. Every
+  // adapter on the port asks here, so a write by one of them is seen by the next.
+  bool DataHolds(unsigned char value) const { return fd >= 0 && dataKnown && dataShadow == value; }
+  // From now on the data register's content is unknown (something outside may have changed it).
+  void ForgetData() { dataKnown = false; }
 
  private:
   void Select(int port, bool force);
@@ -36,6 +41,7 @@ class LPTInterface {
   int currentPort = 0;
   unsigned char controlShadow = 0;
   unsigned char dataShadow = 0;
+  bool dataKnown = false;  // the register holds dataShadow
 };
 
 #endif

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -34,19 +33,6 @@ const Rate* FindRate(long v) {
   for (const Rate& r : kRates)
     if (r.value == v) return &r;
   return nullptr;
-}
-
-// The machine's lock folder, by either of its names, by the name's spelling or by the folder it leads to.
-bool IsMachineLockDir(const std::string& dir) {
-  namespace fs = std::filesystem;
-  fs::path spelled = fs::path(dir).lexically_normal();
-  if (!spelled.has_filename()) spelled = spelled.parent_path();  // "/var/lock/" is "/var/lock"
-  for (const char* machine : {kDefaultLockDir, "/run/lock"}) {
-    if (spelled == fs::path(machine)) return true;
-    std::error_code ec;
-    if (fs::equivalent(dir, machine, ec)) return true;
-  }
-  return false;
 }
 
 }  // namespace

@@ -198,7 +198,8 @@ int E2Profile::SetLastFile(const char* path, int type)
     int lastType;
     std::string last = GetLastFile(lastType);
     std::vector<std::pair<const char*, std::string>> values;
-    if (!last.empty() && strcasecmp(last.c_str(), path) != 0)
+    // Names compared as the file system does, byte for byte: "Image.bin" and "image.bin" are two files.
+    if (!last.empty() && last != path)
         values.emplace_back("PreviousFile", last + Suffix(lastType));
     values.emplace_back("LastFile", std::string(path) + Suffix(type));
     // Both keys in one rewrite of the file.

@@ -1,11 +1,13 @@
 // The serial calls of the stand-in on a real pseudo-terminal: the test holds the far end.
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <string>
 #include <unistd.h>
 
+#include "test_shell.h"
 #include "windows.h"
 
 namespace {
@@ -170,17 +172,22 @@ TEST(SerialPortOpen, MissingDeviceAndNonSerialFiles) {
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
-  HANDLE null = CreateFileA("/dev/null", GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-  ASSERT_NE(null, INVALID_HANDLE_VALUE);
+  // A file of the test's own: an exclusive open locks it, and a lock on /dev/null would be one for the
+  // whole machine, refused while anything else holds it.
+  ScratchDir dir("win32-serial");
+  const std::string plain = dir.path() + "/plain-file";
+  std::ofstream(plain) << "no line settings here";
+  HANDLE file = CreateFileA(plain.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DCB dcb{};
   dcb.BaudRate = CBR_19200;
   dcb.ByteSize = 8;
   COMMTIMEOUTS timeouts = kReturnAtOnce;
-  EXPECT_FALSE(GetCommState(null, &dcb));
-  EXPECT_FALSE(SetCommState(null, &dcb));
-  EXPECT_FALSE(GetCommTimeouts(null, &timeouts));
-  EXPECT_FALSE(SetCommTimeouts(null, &timeouts));
-  EXPECT_TRUE(CloseHandle(null));
+  EXPECT_FALSE(GetCommState(file, &dcb));
+  EXPECT_FALSE(SetCommState(file, &dcb));
+  EXPECT_FALSE(GetCommTimeouts(file, &timeouts));
+  EXPECT_FALSE(SetCommTimeouts(file, &timeouts));
+  EXPECT_TRUE(CloseHandle(file));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // straight and inverted polarity, what the reads report, and the presence tests.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <linux/ppdev.h>
 #include <memory>
+#include <sys/ioctl.h>
 
 #include "dt006interf.h"
 #include "easyi2c_interf.h"
@@ -105,6 +108,62 @@ TEST(ParallelAdapters, LinesFollowTheLogicalLevelThroughThePolarityByte) {
       EXPECT_EQ(a->GetDataIn(), -18);
       EXPECT_EQ(rig.backend.violations, 0);
     }
+  }
+}
+
+// The driver refuses data-register writes while `refuse` counts down.
+struct RefusingBackend : sim::SimBackend {
+  using sim::SimBackend::SimBackend;
+  int refuse = 0;
+  int ioctl(int fd, unsigned long request, void* arg) override {
+    if (request == PPWDATA && refuse > 0) {
+      refuse--;
+      errno = EIO;
+      return -1;
+    }
+    return sim::SimBackend::ioctl(fd, request, arg);
+  }
+};
+
+// A write the driver refused leaves the register unknown: the same line change asked again reaches the port.
+TEST(ParallelAdapters, ARefusedWriteIsTriedAgain) {
+  for (HInterfaceType t : {AVRISP_API, DT006_API, EASYI2C_API}) {
+    SCOPED_TRACE(TypeToInterfName(t));
+    TempSettings ini;
+    SimRig rig(KindOf(t));
+    RefusingBackend b(rig.clock);
+    b.AddParallel(0, 0x378, &rig.lpt1);
+    sim::ScopedBackend scope(b);
+    PolarityContext ctx(0);
+    auto a = MakeAdapter(t);
+    ASSERT_EQ(a->Open(1), 0);
+    a->SetClock(0);
+    ASSERT_FALSE(rig.cable.clock);
+    b.refuse = 1;
+    a->SetClock(1);
+    EXPECT_FALSE(rig.cable.clock);
+    a->SetClock(1);
+    EXPECT_TRUE(rig.cable.clock);
+  }
+}
+
+// The port objects are shared by every adapter: what one adapter wrote last is not what the register holds
+// once another has written it.
+TEST(ParallelAdapters, WhatTheRegisterHoldsIsThePortsToKnow) {
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct I/O" : "driver");
+    TempSettings ini;
+    SimRig rig(sim::AdapterKind::EasyI2c);
+    PolarityContext ctx(0);
+    EasyI2CInterface easy(direct);
+    Dt006Interface dt(direct);
+    ASSERT_EQ(easy.Open(1), 0);
+    easy.SetClock(0);  // SCL pulled low: D0 set
+    ASSERT_EQ(rig.lpt1.DataPins(), 0x01);
+    ASSERT_EQ(dt.Open(1), 0);  // the same port: its idle value 0 goes out
+    ASSERT_EQ(rig.lpt1.DataPins(), 0x00);
+    easy.SetClock(0);
+    EXPECT_EQ(rig.lpt1.DataPins(), 0x01);
   }
 }
 

@@ -273,27 +273,42 @@ TEST(SerialAdapters, OpeningAnotherPortGivesBackTheFirst) {
   EXPECT_EQ(k.GetDataIn(), -18);
 }
 
-// A USB serial adapter pulled out: the status request fails.
-struct UnpluggedBackend : sim::SimBackend {
+// A tty driver that fails: the status request of a USB serial adapter pulled out (`unplugged`), and modem-line
+// and break requests while `refuse` counts down.
+struct FailingBackend : sim::SimBackend {
   using sim::SimBackend::SimBackend;
   bool unplugged = false;
+  int refuse = 0;
   int ioctl(int fd, unsigned long request, void* arg) override {
-    if (unplugged && request == TIOCMGET) {
-      errno = EIO;
-      return -1;
+    const bool line = request == TIOCMBIS || request == TIOCMBIC || request == TIOCSBRK || request == TIOCCBRK;
+    bool fail = unplugged && request == TIOCMGET;
+    if (line && refuse > 0) {
+      refuse--;
+      fail = true;
     }
-    return sim::SimBackend::ioctl(fd, request, arg);
+    if (!fail) return sim::SimBackend::ioctl(fd, request, arg);
+    errno = EIO;
+    return -1;
   }
 };
 
-TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
+// COM1 with a Velto cable to a plain target, behind the failing driver.
+struct FailingCom1 {
+  FailingCom1() {
+    rig.ConnectCom1(&target);
+    backend.AddSerial(0, 0x3F8, rig.com1);
+    scope = std::make_unique<sim::ScopedBackend>(backend);
+  }
   TempSettings ini;
   SimRig rig;
   Lines target;
-  rig.ConnectCom1(&target);
-  UnpluggedBackend b(rig.clock);
-  b.AddSerial(0, 0x3F8, rig.com1);
-  sim::ScopedBackend scope(b);
+  FailingBackend backend{rig.clock};
+  std::unique_ptr<sim::ScopedBackend> scope;
+};
+
+TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
+  FailingCom1 com;
+  FailingBackend& b = com.backend;
   for (unsigned char pol : {0x00, 0x04}) {
     SerialContext ctx(pol);
     VeltoInterface v;
@@ -302,6 +317,53 @@ TEST(SerialAdapters, AFailedStatusReadIsAnErrorNotALevel) {
     EXPECT_EQ(v.GetDataIn(), -16);
     EXPECT_EQ(v.TestPort(1), -16);
     b.unplugged = false;
+  }
+}
+
+// The UART's register writes refused while `refuse` counts down, as when the port range is no longer granted.
+struct RefusingUart : KalmIOInterface {
+  int refuse = 0;
+  int OutPort(int value, int offset) override {
+    if (refuse > 0) {
+      refuse--;
+      return E2ERR_NOTINSTALLED;
+    }
+    return KalmIOInterface::OutPort(value, offset);
+  }
+};
+
+// A line change that did not reach the port leaves the line unknown: the same change asked again goes out.
+TEST(SerialAdapters, ARefusedLineChangeIsTriedAgain) {
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(Name(k));
+    FailingCom1 com;
+    SimRig& rig = com.rig;
+    SerialContext ctx(0);
+    std::unique_ptr<BusInterface> a;
+    RefusingUart* uart = nullptr;
+    if (k == Kind::Tty) {
+      a = std::make_unique<VeltoInterface>();
+    } else {
+      uart = new RefusingUart;
+      a.reset(uart);
+    }
+    auto refuseNext = [&] {
+      if (uart) uart->refuse = 1;
+      else com.backend.refuse = 1;
+    };
+    ASSERT_EQ(a->Open(1), 0);
+    a->SetClock(0);
+    a->SetControlLine(0);
+    refuseNext();
+    a->SetClock(1);
+    EXPECT_FALSE(rig.com1->Rts());
+    a->SetClock(1);
+    EXPECT_TRUE(rig.com1->Rts());
+    refuseNext();
+    a->SetControlLine(1);
+    EXPECT_FALSE(rig.com1->Break());
+    a->SetControlLine(1);
+    EXPECT_TRUE(rig.com1->Break());
   }
 }
 

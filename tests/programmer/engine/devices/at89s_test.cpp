@@ -346,6 +346,17 @@ TEST(At89s, LockAndFuseBitsWrittenAndReadBack) {
     EXPECT_EQ(r.doc->FusesWrite(0x0F, false), -9);
     EXPECT_EQ(r.doc->Verify(CONFIG_TYPE), 1);  // nothing readable to differ
   }
+  // Fuse bits asked of a part that has none cannot be written, and the write says so; none asked is
+  // nothing missing.
+  for (const Part& p : {kParts[0], kParts[3]}) {
+    SCOPED_TRACE(p.model);
+    At89sRig r(p.model);
+    r.Select(p.sub);
+    r.doc->SetFuseBits(0x01);
+    EXPECT_EQ(r.doc->Write(CONFIG_TYPE), -9);
+    r.doc->SetFuseBits(0);
+    EXPECT_GT(r.doc->Write(CONFIG_TYPE), 0);
+  }
   {
     At89sRig r("AT89S52");
     r.Select(5);

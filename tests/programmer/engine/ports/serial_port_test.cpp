@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "e2profil.h"
+#include "lockpids.h"
 #include "rs232int.h"
 #include "simrig.h"
 #include "testutil.h"
@@ -49,20 +50,6 @@ struct SerialRig {
   std::unique_ptr<E2Profile> profile;
 };
 
-std::string PidText(long pid) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%10ld\n", pid);
-  return b;
-}
-
-// A pid that certainly names no process: a child that has already been reaped.
-pid_t DeadPid() {
-  pid_t p = fork();
-  if (p == 0) _exit(0);
-  waitpid(p, nullptr, 0);
-  return p;
-}
-
 TEST(SerialLock, OpenTakesTheLockAndCloseReleasesIt) {
   SerialRig s;
   Port p(s.profile.get());
@@ -87,18 +74,25 @@ TEST(SerialLock, ExistingLockFiles) {
     bool taken;
   };
   const pid_t dead = DeadPid();
-  std::string binaryDead(4, '\0');
-  const int deadInt = dead;
-  std::memcpy(&binaryDead[0], &deadInt, 4);
+  auto binary = [](int v) {
+    std::string b(4, '\0');
+    std::memcpy(&b[0], &v, 4);
+    return b;
+  };
   const Case cases[] = {
       {"a running owner", PidText(getppid()), false},
       {"our own pid", PidText(getpid()), false},
       {"unreadable text", "busy\n", false},
       {"an empty file", "", false},
       {"more than 64 bytes", std::string(70, ' ') + std::to_string(dead), false},
+      // Four bytes that are no number read as a binary int far beyond any pid: no owner named, so held.
+      {"four letters", "abc\n", false},
+      {"digits and a letter in four bytes", "12a\n", false},
+      {"a 4-byte value beyond pid_max", binary(0x7FFFFFFF), false},
+      {"a 4-byte value of 0", binary(0), false},
       {"a dead owner (text)", PidText(dead), true},
       {"a dead owner, bare digits", std::to_string(dead), true},
-      {"a dead owner (4-byte binary)", binaryDead, true},
+      {"a dead owner (4-byte binary)", binary(dead), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +179,11 @@ TEST(SerialLock, TestsNeverReachTheMachinesLockFolder) {
     EXPECT_EQ(s.rig.backend.openCalls, 0);
     EXPECT_EQ(fs::exists("/var/lock/LCK..ttyS0"), before);
   }
+  // Either name is the machine's folder by its spelling alone, also on a machine where the two are not
+  // linked or one is missing (here /var/lock leads to /run/lock, which the rows above cannot tell apart).
+  for (const char* dir : {"/var/lock", "/run/lock", "/run/lock/", "/run/./lock", "/var/../run/lock"})
+    EXPECT_TRUE(SpellsMachineLockDir(dir)) << dir;
+  for (const char* dir : {"/run/locks", "/run", "/var"}) EXPECT_FALSE(SpellsMachineLockDir(dir)) << dir;
 }
 
 TEST(SerialLock, CloseLeavesALockThatIsNoLongerOurs) {
@@ -343,11 +342,13 @@ TEST(SerialPortDriver, SettingsAreRememberedAndMinusOneKeepsThem) {
 // A line whose reads can hang up or be interrupted.
 struct ScriptedBackend : sim::SimBackend {
   using sim::SimBackend::SimBackend;
-  std::vector<int> selects;  // results of the next waits (EINTR for -1, POLLERR for -2); then readable
+  // Results of the next waits (EINTR for -1, POLLERR for -2, EINTR after half a millisecond for -3, the whole
+  // time-out for -4); then readable.
+  std::vector<int> selects;
   std::vector<int> reads;    // results of the next reads: bytes delivered, 0 hang-up, -1 EINTR
   int selectCalls = 0, readCalls = 0;
   int waitedFor = -1;
-  int poll(pollfd* p, nfds_t n, int) override {
+  int poll(pollfd* p, nfds_t n, int timeoutMs) override {
     selectCalls++;
     if (n != 1) return -1;
     waitedFor = p->events & POLLIN ? p->fd : -1;
@@ -359,6 +360,11 @@ struct ScriptedBackend : sim::SimBackend {
     if (r == -2) {
       p->revents = POLLERR;
       return 1;
+    }
+    if (r == -3) clock.AdvanceUs(500);
+    if (r == -4) {
+      clock.AdvanceUs(static_cast<std::uint64_t>(timeoutMs) * 1000);
+      return 0;
     }
     if (r < 0) errno = EINTR;
     return r;
@@ -395,6 +401,7 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
     const char* what;
     std::vector<int> selects, reads;
     int result;
+    long atLeastMs = 0;  // virtual time the call must have taken
   };
   const Case cases[] = {
       {"bytes in two parts", {}, {3, 5}, 8},
@@ -403,6 +410,8 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
       {"hang-up", {}, {0}, -16},
       {"hang-up after some bytes", {}, {2, 0}, -16},
       {"an error on the line", {-2}, {8}, -16},
+      // The budget left after the signal is 99.5 ms: waited as 100 ms, not given up after 99.
+      {"a signal after half a millisecond, then silence", {-3, -4}, {}, -10, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -414,7 +423,9 @@ TEST(SerialPortDriver, ReadsTimeOutHangUpOrResumeAfterASignal) {
     q.SetSerialTimeouts(100, -1);
     b.selects = c.selects;
     b.reads = c.reads;
+    const sim::SimTime start = s.rig.clock.Now();
     EXPECT_EQ(q.ReadSerial(buf, 8), c.result);
+    EXPECT_GE(s.rig.clock.Now() - start, static_cast<sim::SimTime>(c.atLeastMs) * 1000000);
     EXPECT_LT(b.selectCalls, 10);
     EXPECT_EQ(b.waitedFor, q.Fd());  // the wait was for input on the port itself
   }

@@ -222,14 +222,18 @@ TEST_F(Settings, SetterRules)
     EXPECT_STREQ(p.GetParameter("SerialNumberType"), "DATA");
 }
 
+// Names differ as the file system tells them apart: by every byte, letter case included.
 TEST_F(Settings, LastFileMovesToPreviousOnlyWhenItDiffers)
 {
-    E2Profile& p = With("LastFile=/TMP/A.HEX?ALL\n");
+    E2Profile& p = With("LastFile=/tmp/a.hex?ALL\n");
     EXPECT_EQ(p.SetLastFile("/tmp/a.hex", 1), 0);
     EXPECT_EQ(p.GetParameter("PreviousFile"), nullptr);
     EXPECT_STREQ(p.GetParameter("LastFile"), "/tmp/a.hex?PROG");
-    EXPECT_EQ(p.SetLastFile("/tmp/b.e2p", 7), 0);
+    EXPECT_EQ(p.SetLastFile("/tmp/A.hex", 1), 0);
     EXPECT_STREQ(p.GetParameter("PreviousFile"), "/tmp/a.hex?PROG");
+    EXPECT_STREQ(p.GetParameter("LastFile"), "/tmp/A.hex?PROG");
+    EXPECT_EQ(p.SetLastFile("/tmp/b.e2p", 7), 0);
+    EXPECT_STREQ(p.GetParameter("PreviousFile"), "/tmp/A.hex?PROG");
     EXPECT_STREQ(p.GetParameter("LastFile"), "/tmp/b.e2p?ALL");
 }
 
