@@ -40,8 +40,8 @@ vWindow* e2App::NewWindow(vWindow*, const char* name, int width, int height, vAp
     // A file named for the window that did not load must not leave an empty window without a word.
     if (named && !doc->GetFileName()) {
         const std::string file = name;
-        const std::string text =
-            (FileExist(file) ? "Unable to load the file: " : "Datei nicht gefunden: ") + ShownText(file);
+        const std::string problem = FileProblem(file);
+        const std::string text = (problem.empty() ? "Unable to load the file" : problem) + ": " + ShownText(file);
         win->Notice("Notice", text.c_str());
     }
     return win;

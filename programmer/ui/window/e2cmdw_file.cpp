@@ -65,8 +65,9 @@ int e2CmdWindow::OpenFile(const char* name) {
             return 0;
         }
     }
-    if (!FileExist(path)) {
-        if (verbose != 0) ShowNotice("Datei nicht gefunden");
+    // What is not a regular file is named and never opened: a FIFO would hold the program, a device never end.
+    if (const std::string problem = FileProblem(path); !problem.empty()) {
+        if (verbose != 0) ShowNotice(IsMissing(problem) ? problem : problem + ": " + ShownText(path));
         UpdateFileMenu();
         return -3;
     }
