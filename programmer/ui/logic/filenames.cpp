@@ -52,9 +52,13 @@ std::string RunScriptLabel(const std::string& path) {
     return "&Ausführen " + (path.size() > 215 ? path.substr(path.size() - 215) : path);
 }
 
+namespace {
+const char kMissing[] = "Datei nicht gefunden";
+}  // namespace
+
 std::string FileProblem(const std::string& path) {
     switch (KindOfPath(path.c_str())) {
-    case PathKind::Missing: return "Datei nicht gefunden";
+    case PathKind::Missing: return kMissing;
     case PathKind::Folder: return "Keine reguläre Datei (Ordner)";
     case PathKind::Fifo: return "Keine reguläre Datei (FIFO)";
     case PathKind::Device: return "Keine reguläre Datei (Gerät)";
@@ -62,11 +66,11 @@ std::string FileProblem(const std::string& path) {
     case PathKind::Regular: break;
     }
     FILE* f = OpenRegularForReading(path.c_str(), "rb");
-    if (!f) return "Datei nicht gefunden";
+    if (!f) return kMissing;
     std::fclose(f);
     return {};
 }
 
 bool FileExist(const std::string& path) { return FileProblem(path).empty(); }
 
-bool IsMissing(const std::string& problem) { return problem == "Datei nicht gefunden"; }
+bool IsMissing(const std::string& problem) { return problem == kMissing; }
