@@ -3,7 +3,6 @@
 // pass, and the program ends with the script's result: status 0 for result 0, else 1. Names from the command
 // line stay in the file system's bytes; the program's own texts reach the terminal in the locale's character
 // set.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,14 +46,6 @@ std::string Absolute(const std::string& path) {
     return std::string(buf.data()) + "/" + path;
 }
 
-// A file (not a folder) that opens for reading; a missing script is the caller's mistake, told before any
-// window opens.
-bool Readable(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return FileExist(path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +83,12 @@ int main(int argc, char** argv) {
     if (withScript) {
         script = Absolute(script);
         if (script.empty() || script.size() > kMaxScriptPath) return Usage("Script-Pfad leer oder zu lang");
-        if (!Readable(script)) return Usage("Script nicht gefunden oder nicht lesbar: ", script);
+        // A script that is missing, or no regular file (a folder; a FIFO, which would hold the program in its
+        // open), is the caller's mistake, told before any window opens.
+        if (const std::string problem = FileProblem(script); !problem.empty())
+            return Usage(IsMissing(problem) ? "Script nicht gefunden oder nicht lesbar: "
+                                            : ("Script: " + problem + ": ").c_str(),
+                         script);
         app.SetScriptMode(true);
         app.ScriptPath() = script;
     }

@@ -55,12 +55,16 @@ long Option(const std::map<std::string, long>& o, const char* key, long def) {
   return it == o.end() ? def : it->second;
 }
 
-// One row per family: null when the part is not of it.
-using Row = std::function<std::unique_ptr<LineChip>(const std::string&, const std::map<std::string, long>&)>;
+// One row per family: the chip-line options it takes, and the chip, null when the part is not of it.
+using Make = std::function<std::unique_ptr<LineChip>(const std::string&, const std::map<std::string, long>&)>;
+struct Row {
+  std::vector<std::string> options;
+  Make make;
+};
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
-      [](const std::string& part, const std::map<std::string, long>&) {
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         const AvrPart* p = FindAvrPart(part);
         if (!p) return c;
@@ -77,8 +81,8 @@ const std::vector<Row>& Rows() {
         l.write["lock"] = [m](const Bytes& b) { if (!b.empty()) m->lock = b[0]; };
         l.violations = [m] { return m->counters.Violations(); };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         const At89sPart* p = FindAt89sPart(part);
         if (!p) return c;
@@ -88,8 +92,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "eeprom", m->eeprom);
         l.violations = [m] { return m->counters.Total(); };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>& o) {
+      }},
+      {{"org"}, [](const std::string& part, const std::map<std::string, long>& o) {
         std::unique_ptr<LineChip> c;
         const Microwire93cPart* p = FindMicrowire93c(part);
         if (!p) return c;
@@ -98,8 +102,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "memory", m->Memory());
         l.violations = [m] { return m->protocolViolations + m->timingViolations + m->busyCommands; };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         const SpiEeprom25Part* p = FindSpiEeprom25(part);
         if (!p) return c;
@@ -108,8 +112,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "memory", m->Memory());
         l.violations = [m] { return m->protocolViolations + m->timingViolations + m->busyCommands; };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         if (part != "X2444" && part != "S2430") return c;
         X2444Chip* m = nullptr;
@@ -118,8 +122,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "ram", m->Ram());
         l.violations = [m] { return m->protocolViolations + m->timingViolations + m->busyCommands; };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         const Pic16Part* p = FindPic16(part);
         if (!p) return c;
@@ -129,8 +133,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "data", m->data);
         l.violations = [m] { return m->protocolViolations + m->timingViolations + m->busyViolations; };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>& o) {
+      }},
+      {{"oscal"}, [](const std::string& part, const std::map<std::string, long>& o) {
         std::unique_ptr<LineChip> c;
         if (part != "PIC12C508" && part != "PIC12C509") return c;
         Pic12Model* m = nullptr;
@@ -141,8 +145,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "program", m->prog);
         l.violations = [m] { return m->protocolViolations + m->timingViolations + m->busyViolations + m->otpViolations; };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         if (part != "SDE2506") return c;
         Sde2506Chip* m = nullptr;
@@ -150,8 +154,8 @@ const std::vector<Row>& Rows() {
         Memory(l, "memory", m->memory);
         l.violations = [m] { return m->counters.Total(); };
         return c;
-      },
-      [](const std::string& part, const std::map<std::string, long>&) {
+      }},
+      {{}, [](const std::string& part, const std::map<std::string, long>&) {
         std::unique_ptr<LineChip> c;
         const ImBusPart* p = FindImBusPart(part);
         if (!p) return c;
@@ -160,16 +164,25 @@ const std::vector<Row>& Rows() {
         Memory(l, "memory", m->cells);
         l.violations = [m] { return m->counters.Total(); };
         return c;
-      },
+      }},
   };
   return rows;
 }
 
 }  // namespace
 
-std::unique_ptr<LineChip> MakeLineChip(const std::string& part, const std::map<std::string, long>& options) {
-  for (const Row& row : Rows())
-    if (auto c = row(part, options)) return c;
+std::unique_ptr<LineChip> MakeLineChip(const std::string& part, const std::map<std::string, long>& options,
+                                       std::string* refused) {
+  for (const Row& row : Rows()) {
+    auto c = row.make(part, options);
+    if (!c) continue;
+    for (const auto& [key, value] : options) {
+      if (std::find(row.options.begin(), row.options.end(), key) != row.options.end()) continue;
+      if (refused) *refused = key;
+      return nullptr;
+    }
+    return c;
+  }
   return nullptr;
 }
 

@@ -26,8 +26,11 @@ struct LineChip {
   std::function<long()> violations;
 };
 
-// Options from the chip line: "org" (93Cxx: 8 or 16). Null for a part no row knows.
-std::unique_ptr<LineChip> MakeLineChip(const std::string& part, const std::map<std::string, long>& options);
+// Options from the chip line: "org" (93Cxx: 8 or 16), "oscal" (PIC12C508/509). Null for a part no row knows,
+// and for an option the part's row does not take, which `refused` then names (an option that would be
+// ignored must not pass for one that works).
+std::unique_ptr<LineChip> MakeLineChip(const std::string& part, const std::map<std::string, long>& options,
+                                       std::string* refused = nullptr);
 
 }  // namespace sim
 

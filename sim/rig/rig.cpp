@@ -39,7 +39,11 @@ constexpr long kMaxNs = 1000L * 1000 * 1000;  // waits and access costs: at most
 // The whole content of a file the rig names, or the error with its name.
 std::vector<std::uint8_t> ReadWhole(const std::string& file) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw RigError("cannot read " + file + ": it is a folder");
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) throw RigError("cannot read " + file + ": it is a folder");
+  // A FIFO would hold the simulation in its open, a device such as /dev/zero never end.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw RigError("cannot read " + file + ": it is no regular file");
   std::ifstream f(file, std::ios::binary);
   if (!f) throw RigError("cannot read " + file + ": " + std::strerror(errno));
   try {
@@ -65,10 +69,21 @@ std::string Resolve(const std::string& base, const std::string& file) {
   return base + "/" + file;
 }
 
+// A port number as the rig file writes it: decimal digits without a leading zero, so that every port has one
+// spelling. "00", "0x0", "+0" or "-0" would pass a number conversion and put a chip on a port that no line of
+// the file set up, behind no cable.
+int PortIndex(const std::string& digits, const std::string& what) {
+  const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (!decimal || (digits.size() > 1 && digits[0] == '0')) throw RigError(what + ": not a port number: " + digits);
+  return static_cast<int>(Number(digits, what, 0, kMaxPort));
+}
+
 int PortNumber(const std::string& port, const char* kind) {
   const size_t n = std::strlen(kind);
   if (port.compare(0, n, kind) != 0 || port.size() == n) throw RigError("not a port: " + port);
-  return static_cast<int>(Number(port.substr(n), "port", 0, kMaxPort));
+  return PortIndex(port.substr(n), "port");
 }
 
 }  // namespace
@@ -158,7 +173,9 @@ Eeprom24& Rig::AddChip(const std::string& name, const std::string& part, const s
 
 LineChip& Rig::AddLineChip(const std::string& name, const std::string& part, const std::string& port,
                            const std::map<std::string, long>& options) {
-  auto chip = MakeLineChip(part, options);
+  std::string refused;
+  auto chip = MakeLineChip(part, options, &refused);
+  if (!refused.empty()) throw RigError(part + " takes no " + refused);
   if (!chip) throw RigError("unknown part " + part);
   for (const Chip& c : chips)
     if (c.line && c.port == port) throw RigError(port + " already leads to " + c.name);
@@ -187,6 +204,15 @@ bool Rig::Chip::Write(const std::string& memory, const std::vector<std::uint8_t>
   if (it == line->write.end()) return false;
   it->second(bytes);
   return true;
+}
+
+bool Rig::HasPort(const std::string& name) const {
+  try {
+    if (name.rfind("lpt", 0) == 0) return lpts.count(PortNumber(name, "lpt")) > 0;
+    if (name.rfind("com", 0) == 0) return coms.count(PortNumber(name, "com")) > 0;
+  } catch (const RigError&) {
+  }
+  return false;
 }
 
 Rig::Chip* Rig::FindChip(const std::string& name) {
@@ -235,7 +261,7 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     lockDir = Resolve(baseDir, w[1]);
   } else if (key == "lpt" || key == "com") {
     need(4);
-    const int n = static_cast<int>(Number(w[1], key, 0, kMaxPort));
+    const int n = PortIndex(w[1], key);
     if (w[2] != "base") throw RigError("expected base after " + key + " " + w[1]);
     const int base = static_cast<int>(Base(w[3]));
     if (key == "lpt") AddLpt(n, base);
@@ -280,12 +306,14 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
     if (port.rfind("lpt", 0) == 0 ? !lpts.count(PortNumber(port, "lpt")) : !coms.count(PortNumber(port, "com")))
       throw RigError("chip on " + port + ", which is not there");
     int pins = 0;
+    std::vector<std::string> keys;                           // as given, to check against the part's kind
     std::vector<std::pair<std::string, std::string>> loads;  // memory ("" main), file
     std::map<std::string, long> options;
     long fill = -1, stretch = 0, security = -1, endurance = -1;
     bool strict = false;
     for (size_t i = 5; i < w.size(); i++) {
       const bool more = i + 1 < w.size();
+      keys.push_back(w[i]);
       if (w[i] == "pins" && more) pins = static_cast<int>(Number(w[++i], "pins", 0, 7));
       else if (w[i] == "load" && more) loads.emplace_back("", Resolve(baseDir, w[++i]));
       else if (w[i].rfind("load-", 0) == 0 && more) {
@@ -304,8 +332,21 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
       else if (w[i] == "oscal" && more) options["oscal"] = Number(w[++i], "oscal", 0, 0xFFF);
       else throw RigError("unexpected " + w[i]);
     }
+    // A key the part's kind does not take would be ignored and pass for one that works: refused. Address
+    // pins exist on the 24Cxx parts only (not on the X24C01 or the AT17s, nor on the parts on the cable's
+    // lines); clock stretching and strict timing are I2C matters; org and oscal belong to the line parts'
+    // rows (MakeLineChip); the 24C65's registers are checked below.
+    const bool i2c = IsI2cPart(w[2]);
+    auto takes = [&](const std::string& k) {
+      if (k == "pins") return FindEeprom24(w[2]) != nullptr;
+      if (k == "stretch-ns" || k == "strict") return i2c;
+      if (k == "org" || k == "oscal") return !i2c;
+      return true;
+    };
+    for (const std::string& k : keys)
+      if (!takes(k)) throw RigError(w[2] + " takes no " + k);
     Chip* chip = nullptr;
-    if (IsI2cPart(w[2])) {
+    if (i2c) {
       Eeprom24& e = AddChip(w[1], w[2], port, pins);
       e.stretchNs = static_cast<SimTime>(stretch);
       if (strict) e.UseStandardModeTiming();
@@ -345,14 +386,17 @@ void Rig::ParseLine(const std::vector<std::string>& w, const std::string& baseDi
         c->model->Stick(static_cast<int>(Number(w[3], "address", 0, size - 1)),
                         static_cast<std::uint8_t>(Number(w[4], "value", 0, 0xFF)));
       }
+    } else if (w[2] != "sda-stuck-low" && w[2] != "scl-stuck-low" && w[2] != "refuse-claim") {
+      throw RigError("unknown fault " + w[1] + " " + w[2]);
+    } else if (!HasPort(w[1])) {
+      // Any other name would get a wire of its own that no cable drives: the fault would do nothing.
+      throw RigError("fault on " + w[1] + ", which is neither a chip nor a port of the rig");
     } else if (w[2] == "sda-stuck-low") {
       Wire(w[1]).sdaStuckLow = true;
     } else if (w[2] == "scl-stuck-low") {
       Wire(w[1]).sclStuckLow = true;
-    } else if (w[2] == "refuse-claim") {
-      backend.refuseClaim = true;  // the driver refuses claims on every port alike
     } else {
-      throw RigError("unknown fault " + w[1] + " " + w[2]);
+      backend.refuseClaim = true;  // the driver refuses claims on every port alike
     }
   } else if (key == "time") {
     need(2);

@@ -81,6 +81,8 @@ class Rig {
   };
   const std::vector<Chip>& Chips() const { return chips; }
   Chip* FindChip(const std::string& name);
+  // "lpt<n>" or "com<n>", spelled as the file must spell it, of a port the rig has.
+  bool HasPort(const std::string& name) const;
   // Every model on a wire, named or not, in the order they were added.
   const std::vector<std::unique_ptr<I2cDevice>>& Devices() const { return devices; }
 

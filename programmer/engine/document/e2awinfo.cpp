@@ -9,6 +9,8 @@
 #include "eeptypes.h"
 #include "intfbuf.h"
 #include "motsfbuf.h"
+#include "regularfile.h"
+#include "wholetext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -409,13 +411,30 @@ bool e2AppWinInfo::LoadStoredData() const
     return fileBuf && fileBuf->StoredData();
 }
 
+bool e2AppWinInfo::IsWholeTextFile(int t) const
+{
+    const FilePtr f(OpenRegularForReading(GetFileName(), "r"));
+    return IsWholeText(t, f.get());
+}
+
 int e2AppWinInfo::Load()
 {
     static const int order[] = {E2P, MOTOS, INTEL, CSM, BIN};
-    const State before = Snapshot();
     refusedAs = -1;
+    // Only a regular file is read: a FIFO would hold the program in its open, a device never end. Told
+    // before anything is opened.
+    if (KindOfPath(GetFileName()) != PathKind::Regular)
+        return -3;
+    const State before = Snapshot();
+    // A binary image may begin with anything, text records too. Under a binary name a file is taken for a
+    // text format only when it is wholly that format's text; then that format loads it or refuses it, and
+    // it is never read as binary after all.
+    const bool binaryName = HasBinaryName();
     int r = 0;
     for (int t : order) {
+        const bool text = t == INTEL || t == MOTOS || t == CSM;
+        if (binaryName && text && !IsWholeTextFile(t))
+            continue;
         SetFileBuf(t);
         r = LoadFileOver(before);
         if (r > 0) {
@@ -427,11 +446,15 @@ int e2AppWinInfo::Load()
             }
             return r;
         }
+        if (binaryName && text) {
+            refusedAs = t;
+            return r;
+        }
         // A file that has a format's shape and still failed is damaged: its error is the answer, not a
-        // binary load of its raw text. Only a file named as a binary image is taken as one then: the
-        // program's own binary images may begin with bytes of any shape.
+        // binary load of its raw text. Under a binary name only the E2P magic is left to this rule, and
+        // such a file is read as binary then.
         if (t != BIN && fileBuf->Recognised()) {
-            if (!HasBinaryName()) {
+            if (!binaryName) {
                 refusedAs = t;
                 return r;
             }

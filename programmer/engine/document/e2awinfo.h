@@ -178,6 +178,7 @@ private:
     // which the caller reports.
     int LoadFileOver(const State& before);
     bool HasBinaryName() const;  // the file name ends in ".bin", in any case
+    bool IsWholeTextFile(int fileType) const; // the file is wholly that text format's text (wholetext.h)
     void RestoreContents(const State& s); // all of `s` but the file name and format
 
     void ConvertFromPicLayout();

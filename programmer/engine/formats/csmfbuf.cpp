@@ -16,6 +16,37 @@ const char csm_header[] = "REFERENCE\t=\t=\nCHASSIS\t=\t=\nMODEL\t=\t=\nSERIAL\t
 
 namespace {
 
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A number as "%x" takes one from line[i] on: white space, a sign, a "0x", hex digits. Advances i past it;
+// false when there is none. Tells how many numbers a line holds, as the format's lines were always read.
+bool ScanfNumber(std::string_view line, size_t& i)
+{
+    size_t j = i;
+    while (j < line.size() && (IsBlankChar(line[j]) || line[j] == '\n' || line[j] == '\v' || line[j] == '\f'))
+        ++j;
+    if (j < line.size() && (line[j] == '+' || line[j] == '-'))
+        ++j;
+    if (j + 2 < line.size() && line[j] == '0' && (line[j + 1] == 'x' || line[j + 1] == 'X') && HexDigit(line[j + 2]) >= 0)
+        j += 2;
+    const size_t digits = j;
+    while (j < line.size() && HexDigit(line[j]) >= 0)
+        ++j;
+    if (j == digits)
+        return false;
+    i = j;
+    return true;
+}
+
+// Hex digits from line[i] on; false when there is none. A number beyond 32 bits reads as 2^32.
+bool HexNumber(std::string_view line, size_t& i, long long& value)
+{
+    const size_t first = i;
+    value = 0;
+    for (int d; i < line.size() && (d = HexDigit(line[i])) >= 0; ++i)
+        value = std::min(value * 16 + d, 0x100000000LL);
+    return i > first;
+}
 
 enum class Scan { Open, Reference, Close, Done };
 
@@ -74,6 +105,37 @@ bool HasCsmShape(LineReader& lines)
 
 } // namespace
 
+CsmDataLine ReadCsmDataLine(std::string_view line)
+{
+    CsmDataLine d;
+    size_t i = 0;
+    if (!ScanfNumber(line, i))
+        return d;
+    d.kind = CsmDataLine::Single;
+    if (!ScanfNumber(line, i))
+        return d;
+    // Two numbers: the line is meant as "address value". Only hex digits count, and the value must be one
+    // byte: a sign, a "0x", a number running into other characters or a value above FF makes it damaged,
+    // never a byte dropped, put at a wrapped address or cut to its low byte.
+    d.kind = CsmDataLine::Damaged;
+    i = 0;
+    while (i < line.size() && IsBlankChar(line[i]))
+        ++i;
+    long long value = 0;
+    if (!HexNumber(line, i, d.address) || i == line.size() || !IsBlankChar(line[i]))
+        return d;
+    while (i < line.size() && IsBlankChar(line[i]))
+        ++i;
+    if (!HexNumber(line, i, value) || value > 0xFF || (i < line.size() && !IsBlankChar(line[i])))
+        return d;
+    d.value = static_cast<unsigned int>(value);
+    d.kind = CsmDataLine::Data;
+    while (i < line.size() && IsBlankChar(line[i]))
+        ++i;
+    d.exact = i == line.size();
+    return d;
+}
+
 int csmFileBuf::Load(int type, long /*relocation*/)
 {
     recognised = false;
@@ -102,61 +164,52 @@ int csmFileBuf::Load(int type, long /*relocation*/)
     // left out, as that part is not being loaded.
     std::vector<std::pair<long, unsigned char>> stores;
     bool beyond = false;
-    auto store = [&](unsigned int a, unsigned int v) {
-        const long addr = static_cast<int>(a);
-        if (addr < 0)
-            return;
-        const unsigned char byte = static_cast<unsigned char>(v & 0xFF);
+    // The result is the end of the data read, as the other formats give it: the highest address + 1.
+    long long end = 0;
+    auto take = [&](const CsmDataLine& d) {
+        const long long addr = d.address;
+        const unsigned char byte = static_cast<unsigned char>(d.value);
         if (type == ALL_TYPE || type == PROG_TYPE) {
             if (addr >= cap)
                 beyond = true;
             else if (type == ALL_TYPE || addr < (split > 0 ? split : cap))
-                stores.emplace_back(addr, byte);
+                stores.emplace_back(static_cast<long>(addr), byte);
         } else if (type == DATA_TYPE) {
-            long s = split < 0 ? 0 : split;
+            const long s = split < 0 ? 0 : split;
             if (addr < cap - s)
-                stores.emplace_back(s + addr, byte);
+                stores.emplace_back(s + static_cast<long>(addr), byte);
             else
                 beyond = true;
         }
+        end = std::max(end, addr + 1);
     };
-    auto apply = [&](long long end) {
-        if (beyond)
-            return -30;
-        for (const auto& [at, byte] : stores)
-            buf[at] = byte;
-        return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
-    };
-    unsigned int a = 0, v = 0;
-    std::string text;
-    auto parse = [&](std::string_view s) {
-        text.assign(s);
-        return std::sscanf(text.c_str(), "%x %x", &a, &v);
-    };
-    // The result is the end of the data read, as the other formats give it: the highest address + 1.
-    long long end = 0;
-    auto take = [&] {
-        store(a, v);
-        end = std::max(end, static_cast<long long>(a) + 1);
-    };
+    auto next = [&] { return lines.Next(line) ? ReadCsmDataLine(line) : CsmDataLine{}; };
 
     // The writer puts the first data line right behind the closing quote; the line after the header is
     // skipped only when neither it nor the quote line holds data, so files of both layouts keep every byte.
-    const bool quoteLineData = parse(rest) == 2;
+    CsmDataLine d = ReadCsmDataLine(rest);
+    if (d.kind == CsmDataLine::Damaged)
+        return -5; // a word behind the quote is no data; two numbers there are
+    const bool quoteLineData = d.kind == CsmDataLine::Data;
     if (quoteLineData)
-        take();
-    if (!lines.Next(line))
-        return quoteLineData ? apply(end) : -5;
-    int n = parse(line);
-    if (n != 2 && !quoteLineData)
-        n = lines.Next(line) ? parse(line) : 0; // the skipped line
-    // A line that is no data ends the data part; one that reads as an address without its value is a
-    // damaged data line.
-    for (; n == 2; n = lines.Next(line) ? parse(line) : 0)
-        take();
-    if (n == 1)
+        take(d);
+    const bool more = lines.Next(line);
+    if (!more && !quoteLineData)
         return -5;
-    return apply(end);
+    d = more ? ReadCsmDataLine(line) : CsmDataLine{};
+    if (more && d.kind != CsmDataLine::Data && !quoteLineData)
+        d = next(); // the skipped line
+    // A line that holds no number ends the data part; an address without its value, a damaged line, or a
+    // line longer than any refuses the file.
+    for (; d.kind == CsmDataLine::Data; d = next())
+        take(d);
+    if (d.kind != CsmDataLine::None || lines.TooLong())
+        return -5;
+    if (beyond)
+        return -30;
+    for (const auto& [at, byte] : stores)
+        buf[at] = byte;
+    return static_cast<int>(std::min(end, static_cast<long long>(INT_MAX)));
 }
 
 int csmFileBuf::Save(int type, long /*relocation*/)

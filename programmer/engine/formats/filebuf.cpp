@@ -1,6 +1,7 @@
 #include "filebuf.h"
 
 #include "e2awinfo.h"
+#include "regularfile.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -105,8 +106,7 @@ int FileBuf::EndSave(SaveFile& out, int result)
 
 FilePtr FileBuf::OpenFile(const char* mode) const
 {
-    const char* name = GetFileName();
-    return FilePtr(name ? std::fopen(name, mode) : nullptr);
+    return FilePtr(OpenRegularForReading(GetFileName(), mode));
 }
 
 void FileBuf::ForgetHeader()

@@ -76,7 +76,8 @@ protected:
     // Ends a save that wrote everything: `result` once the new file is in place, else -7 (the old file
     // stays as it was).
     static int EndSave(SaveFile& out, int result);
-    // The document's file opened with `mode`; null when there is no name or it cannot be opened.
+    // The document's file opened for reading with `mode`; null when there is no name, it cannot be opened,
+    // or it is no regular file (a FIFO, a device or a folder is never opened: see regularfile.h).
     FilePtr OpenFile(const char* mode) const;
     // After a text or binary load: the note and the roll-over value belong to no file.
     void ForgetHeader();

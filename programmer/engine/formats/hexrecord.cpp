@@ -1,5 +1,6 @@
 #include "hexrecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,6 +45,37 @@ bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* 
     return bad >= 0;
 }
 
+size_t DecodeIntelRecord(std::string_view line, size_t pos, unsigned char* rec)
+{
+    if (!DecodeHexBytes(line, pos, 1, rec) || !DecodeHexBytes(line, pos, 5u + rec[0], rec))
+        return 0;
+    const size_t n = 5u + rec[0];
+    unsigned int sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += rec[i];
+    return (sum & 0xFF) == 0 ? n : 0;
+}
+
+size_t DecodeSrecBytes(std::string_view line, unsigned char* rec)
+{
+    if (!DecodeHexBytes(line, 2, 1, rec) || !DecodeHexBytes(line, 2, rec[0] + 1u, rec))
+        return 0;
+    const size_t n = rec[0] + 1u;
+    unsigned int sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += rec[i];
+    return (sum & 0xFF) == 0xFF ? n : 0;
+}
+
+int SrecAddressBytes(char type)
+{
+    switch (type) {
+    case '2': case '6': case '8': return 3;
+    case '3': case '7': return 4;
+    default: return 2;
+    }
+}
+
 bool HasRecordShape(std::string_view line, std::string_view lead, size_t minDigits)
 {
     size_t i = 0;
@@ -84,13 +116,18 @@ bool LineReader::Fill()
 
 bool LineReader::Next(std::string_view& line)
 {
+    if (tooLong)
+        return false;
     longLine.clear();
     bool any = false;
     for (;;) {
         if (pos >= len && !Fill())
             break;
         const char* start = block.get() + pos;
-        const char* nl = static_cast<const char*>(std::memchr(start, '\n', len - pos));
+        // The line may take `left` more characters, then its line feed must come.
+        const size_t left = kMaxLine - longLine.size();
+        const size_t look = std::min(len - pos, left + 1);
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', look));
         if (nl) {
             const size_t n = static_cast<size_t>(nl - start);
             pos += n + 1;
@@ -102,9 +139,13 @@ bool LineReader::Next(std::string_view& line)
             line = longLine;
             return true;
         }
-        longLine.append(start, len - pos);
+        if (look > left) {
+            tooLong = true;
+            return false;
+        }
+        longLine.append(start, look);
         any = true;
-        pos = len;
+        pos += look;
     }
     if (!any)
         return false;
@@ -118,6 +159,7 @@ void LineReader::Rewind()
     fills = 0;
     pos = len = 0;
     eof = false;
+    tooLong = false;
     longLine.clear();
 }
 

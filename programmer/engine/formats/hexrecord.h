@@ -15,6 +15,20 @@ int HexDigit(char c);
 // no hex digit. `out` must hold n bytes.
 bool DecodeHexBytes(std::string_view line, size_t pos, size_t n, unsigned char* out);
 
+// The bytes of an Intel HEX record whose digits begin at line[pos] (right after its colon) into rec, which
+// holds 5 + 255 bytes: count, address, type, data, checksum. Their number (5 + count), or 0 when the record
+// breaks off, holds a character that is no hex digit, or its sum is not 0. What follows it is not read.
+size_t DecodeIntelRecord(std::string_view line, size_t pos, unsigned char* rec);
+
+// The bytes of an S-record line ("S", its type digit, then hex digits) from its count on into rec, which
+// holds 256 bytes: count, address, data, checksum. Their number (count + 1), or 0 when the record breaks
+// off, holds a character that is no hex digit, or its ones' complement sum is wrong. What follows it is not
+// read.
+size_t DecodeSrecBytes(std::string_view line, unsigned char* rec);
+
+// Address bytes of an S-record type digit: 2 for S0, S1, S5, S9; 3 for S2, S6, S8; 4 for S3, S7.
+int SrecAddressBytes(char type);
+
 // The two upper-case hex digits of every byte value, as one table: one load and one store per byte.
 struct HexPairTable {
     char pair[256][2];
@@ -50,11 +64,19 @@ bool HasRecordShape(std::string_view line, std::string_view lead, size_t minDigi
 bool IsBlankLine(std::string_view line);
 
 // Reads a file line by line in large blocks. A line is handed out without its line feed and stays valid
-// until the next call.
+// until the next call. A line longer than kMaxLine ends the reading: Next gives false and TooLong() true,
+// which the text formats take as "not this format" when probing and as a damaged file when loading. So a
+// file without line feeds (or /dev/zero) costs one block, not its size in memory and time.
 class LineReader {
 public:
+    // The longest record of the text formats is 521 characters (an Intel HEX record of 255 bytes), a CSM
+    // header line 1023; the rest is room for blanks around them.
+    static constexpr size_t kMaxLine = 2048;
+
     explicit LineReader(FILE* f) : file(f) {}
     bool Next(std::string_view& line);
+    // True once Next stopped at a line longer than kMaxLine.
+    bool TooLong() const { return tooLong; }
     // Back to the start of the file.
     void Rewind();
 
@@ -63,12 +85,14 @@ private:
 
     static constexpr size_t kBlock = 1 << 16;
     static constexpr size_t kFirstBlock = 1 << 12; // a file of another format is refused at its first line
+    static_assert(kFirstBlock > kMaxLine, "a line that is too long shows in the first block");
 
     FILE* file;
     std::unique_ptr<char[]> block{new char[kBlock]}; // left uninitialised: pages never read stay untouched
     size_t fills = 0;
     size_t pos = 0, len = 0;
     bool eof = false;
+    bool tooLong = false;
     std::string longLine; // a line that runs over the end of a block
 };
 

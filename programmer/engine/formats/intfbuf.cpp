@@ -107,19 +107,11 @@ int IntelFileBuf::Load(int type, long relocation)
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        // Count, address and type first, then the whole record with its checksum, all within the line.
-        if (!DecodeHexBytes(line, colon + 1, 1, rec) || !DecodeHexBytes(line, colon + 1, 5u + rec[0], rec)) {
+        if (DecodeIntelRecord(line, colon + 1, rec) == 0) {
             error = -5;
             break;
         }
         const unsigned int count = rec[0];
-        unsigned int sum = 0;
-        for (unsigned int i = 0; i < 5 + count; ++i)
-            sum += rec[i];
-        if ((sum & 0xFF) != 0) {
-            error = -5;
-            break;
-        }
         const unsigned int addr = rec[1] << 8 | rec[2];
         const unsigned int rtype = rec[3];
         const unsigned char* data = rec + 4;
@@ -149,6 +141,9 @@ int IntelFileBuf::Load(int type, long relocation)
         if (rtype == EOF_REC)
             break;
     }
+    // A line longer than any record: not this format when it is the first, a damaged file later.
+    if (lines.TooLong())
+        error = -5;
     if (records == 0)
         return -5;
     if (error)

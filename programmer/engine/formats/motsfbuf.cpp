@@ -9,23 +9,12 @@
 
 namespace {
 
-// Address bytes of the data and termination record types.
-int AddressBytes(char type)
-{
-    switch (type) {
-    case '1': case '9': return 2;
-    case '2': case '8': return 3;
-    case '3': case '7': return 4;
-    default: return 2;
-    }
-}
-
 // Longest record written: 'S', type, count, 4 address bytes, 16 data bytes... up to 255 bytes, checksum, LF.
 constexpr size_t kMaxRecordChars = 2 + 2 * 256 + 1;
 
 char* FormatRecord(char* p, char type, unsigned long address, const unsigned char* data, unsigned count)
 {
-    const int aw = AddressBytes(type);
+    const int aw = SrecAddressBytes(type);
     const unsigned n = count + static_cast<unsigned>(aw) + 1;
     unsigned sum = n;
     *p++ = 'S';
@@ -72,17 +61,12 @@ int MotorolaSFileBuf::ParseRecord(std::string_view line, long start, long end, l
         return -5;
     const char type = line[1];
     unsigned char rec[256];
-    if (!DecodeHexBytes(line, 2, 1, rec))
+    if (DecodeSrecBytes(line, rec) == 0)
         return -5;
     const unsigned int count = rec[0];
     const bool data = type >= '1' && type <= '3';
-    const unsigned int addrBytes = data ? static_cast<unsigned int>(AddressBytes(type)) : 0;
-    if (count < addrBytes + 1 || !DecodeHexBytes(line, 2, count + 1u, rec))
-        return -5;
-    unsigned int sum = 0;
-    for (unsigned int i = 0; i <= count; ++i)
-        sum += rec[i];
-    if ((sum & 0xFF) != 0xFF)
+    const unsigned int addrBytes = data ? static_cast<unsigned int>(SrecAddressBytes(type)) : 0;
+    if (count < addrBytes + 1)
         return -5;
     if (data) {
         uint32_t a = 0;
@@ -155,6 +139,9 @@ int MotorolaSFileBuf::Load(int type, long relocation)
             break;
         }
     }
+    // A line longer than any record: not this format when it is the first, a damaged file later.
+    if (!error && lines.TooLong())
+        error = -5;
     if (!error && outside) {
         // Only an image linked wholly above the buffer (its lowest record beyond the end) is moved down to
         // the load start. Records that fit at their own addresses are kept there or not at all: moving
@@ -173,6 +160,8 @@ int MotorolaSFileBuf::Load(int type, long relocation)
                 break;
             }
         }
+        if (!error && lines.TooLong())
+            error = -5;
         if (error == -30)
             std::copy(before.begin(), before.end(), buf);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "regularfile.h"
 #include "resulttext.h"
 
 const char* kFileFilters[] = {"*.e2p", "*.hex", "*.mot", "*.bin", "*.csm", "*.rom", "*.eep", "*", nullptr};
@@ -61,10 +62,25 @@ std::string RunScriptLabel(const std::string& path) {
     return "&Ausführen " + (path.size() > 215 ? path.substr(path.size() - 215) : path);
 }
 
-bool FileExist(const std::string& path) {
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+namespace {
+const char kMissing[] = "Datei nicht gefunden";
+}  // namespace
+
+std::string FileProblem(const std::string& path) {
+    switch (KindOfPath(path.c_str())) {
+    case PathKind::Missing: return kMissing;
+    case PathKind::Folder: return "Keine reguläre Datei (Ordner)";
+    case PathKind::Fifo: return "Keine reguläre Datei (FIFO)";
+    case PathKind::Device: return "Keine reguläre Datei (Gerät)";
+    case PathKind::Socket: return "Keine reguläre Datei (Socket)";
+    case PathKind::Regular: break;
+    }
+    FILE* f = OpenRegularForReading(path.c_str(), "rb");
+    if (!f) return kMissing;
     std::fclose(f);
-    return true;
+    return {};
 }
+
+bool FileExist(const std::string& path) { return FileProblem(path).empty(); }
+
+bool IsMissing(const std::string& problem) { return problem == kMissing; }

@@ -14,7 +14,15 @@ std::string RecentLabel(const std::string& path, int memType);
 // The name with the filter's extension appended unless it ends in it already (ignoring case).
 std::string WithExtension(const std::string& name, int filterIndex);
 bool IsE2PName(const std::string& name);
-// The file is there and can be opened for reading.
+// Why `path` cannot be opened: "" when it is a regular file that opens for reading, "Datei nicht gefunden"
+// when it is missing or does not open, "Keine reguläre Datei (Ordner)" (FIFO, Gerät, Socket) for what is
+// there but is no regular file. Those are never opened: a FIFO would hold the program until a writer
+// comes, a device such as /dev/zero never end.
+std::string FileProblem(const std::string& path);
+// The problem is only that the file is missing or does not open, which the file commands tell in their own
+// words.
+bool IsMissing(const std::string& problem);
+// The file is a regular file that can be opened for reading.
 bool FileExist(const std::string& path);
 // "Puffer "name" geändert. Speichern vor dem Beenden?"
 std::string SaveQuestion(const char* fileName);

@@ -20,7 +20,9 @@ public:
 
     // ---- checks ----
     virtual long TypeFromName(const std::string& name) = 0;  // > 0 a known device
-    virtual bool FileExists(const std::string& path) = 0;
+    // "" when the file is there to be loaded; else why not, as the script error tells it ("Datei nicht
+    // gefunden", or "Keine reguläre Datei (...)" for a FIFO, a device or a folder, which is never opened).
+    virtual std::string FileProblem(const std::string& path) = 0;
 
     // ---- device and file commands ----
     virtual int SelectDevice(long type) = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "regularfile.h"
 #include "scripthost.h"
 #include "scriptnum.h"
 #include "scripttok.h"
@@ -58,7 +59,8 @@ int CheckSelect(ScriptLine& l) {
 
 int CheckLoad(ScriptLine& l) {
     if (!l.Has(1)) return 0;
-    if (!l.host.FileExists(l.tok[1])) return l.Error(1, l.Arg(1), "Datei nicht gefunden");
+    const std::string problem = l.host.FileProblem(l.tok[1]);
+    if (!problem.empty()) return l.Error(1, l.Arg(1), problem.c_str());
     return l.Number(2);
 }
 
@@ -318,6 +320,8 @@ int RunScript(ScriptHost& host, bool test) {
     std::ifstream in;
     if (path.empty()) {
         r = -2;
+    } else if (KindOfPath(path.c_str()) != PathKind::Regular) {
+        r = -3;  // a FIFO would hold the program in its open, a device never end: not even opened
     } else {
         in.open(path, std::ios::binary);
         r = in ? 0 : -3;

@@ -92,8 +92,9 @@ int e2CmdWindow::OpenFile(const char* name, bool nameInNotice) {
         }
     }
     const auto named = [&](const std::string& text) { return nameInNotice ? text + ": " + ShownText(path) : text; };
-    if (!FileExist(path)) {
-        if (verbose != 0) ShowNotice(named("Datei nicht gefunden"));
+    // What is not a regular file is named and never opened: a FIFO would hold the program, a device never end.
+    if (const std::string problem = FileProblem(path); !problem.empty()) {
+        if (verbose != 0) ShowNotice(IsMissing(problem) ? named(problem) : problem + ": " + ShownText(path));
         UpdateFileMenu();
         return -3;
     }

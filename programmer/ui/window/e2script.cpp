@@ -29,7 +29,7 @@ public:
         return yn.AskYN(question.c_str());
     }
     long TypeFromName(const std::string& name) override { return GetEEPTypeFromString(name.c_str()); }
-    bool FileExists(const std::string& path) override { return FileExist(path); }
+    std::string FileProblem(const std::string& path) override { return ::FileProblem(path); }
 
     int SelectDevice(long type) override { return w.CmdSelectDevice(type); }
     int Open(int type, const char* file, long offset, int clear) override { return w.CmdOpen(type, file, offset, clear); }

@@ -170,12 +170,30 @@ TEST(RigFileDeathTest, FatalViolations) {
   EXPECT_EQ(rig.backend.violations, 0);
 }
 
+// A rig file that must be refused, the line its error names, and a word of that error.
+struct Refused {
+  std::string text;
+  int line;
+  const char* says;
+};
+
+void ExpectRefused(const Refused& c) {
+  sim::Rig rig;
+  try {
+    rig.Configure(c.text);
+    ADD_FAILURE() << "taken: " << c.text;
+  } catch (const sim::RigError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("rig line " + std::to_string(c.line) + ":"), std::string::npos) << what;
+    EXPECT_NE(what.find(c.says), std::string::npos) << what;
+  }
+}
+
 // Numbers beyond what the models keep, and a file that is a folder, are refused with the line they stand on
 // instead of wrapping into another value or escaping as another kind of error.
 TEST(RigFile, RefusesNumbersOutOfRangeAndFoldersWithTheirLine) {
   Scratch s;
-  struct Case { std::string text; int line; const char* says; };
-  const Case cases[] = {
+  const Refused cases[] = {
       {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 pins 0x40000000\n", 2, "pins"},
       {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 pins 8\n", 2, "pins"},
       {"lpt 0 base 0x378\nchip U1 24C16 on lpt0 pins 1\n", 2, "pins"},  // all three bits are block bits
@@ -191,18 +209,9 @@ TEST(RigFile, RefusesNumbersOutOfRangeAndFoldersWithTheirLine) {
       {"time virtual access-ns -5\n", 1, "access-ns"},
       {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 load " + s.dir + "\n", 2, "folder"},
       {"lpt 0 base 0x378 cable avrisp\nchip U1 ATmega128 on lpt0 load-eeprom " + s.dir + "\n", 2, "folder"},
+      {"lpt 0 base 0x378\nchip U1 24C02 on lpt0 load /dev/zero\n", 2, "no regular file"},  // would never end
   };
-  for (const Case& c : cases) {
-    sim::Rig rig;
-    try {
-      rig.Configure(c.text);
-      ADD_FAILURE() << "taken: " << c.text;
-    } catch (const sim::RigError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("rig line " + std::to_string(c.line) + ":"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.says), std::string::npos) << what;
-    }
-  }
+  for (const Refused& c : cases) ExpectRefused(c);
   sim::Rig rig;
   EXPECT_THROW(rig.ConfigureFile(s.dir), sim::RigError);
   // The edges of the ranges are taken.
@@ -210,6 +219,50 @@ TEST(RigFile, RefusesNumbersOutOfRangeAndFoldersWithTheirLine) {
                 "fault U1 stuck 255 0xFF\n");
   EXPECT_EQ(rig.FindChip("U1")->model->FirstAddress(), 0xAE);
   EXPECT_EQ(rig.FindChip("U2")->model->FirstAddress(), 0xAC);
+}
+
+// A port has one spelling, a fault names a chip or a port of the rig, and a chip line takes only the keys its
+// kind of part has: anything else would pass and then do nothing (a chip on a wire no cable drives, a fault on
+// a wire nobody uses, a key ignored), so it is refused with its line.
+TEST(RigFile, RefusesSpellingsAndKeysThatWouldDoNothing) {
+  const std::string lpt = "lpt 0 base 0x378 cable avrisp\n";
+  const Refused cases[] = {
+      {lpt + "chip U1 24C02 on lpt00\n", 2, "port"},
+      {lpt + "chip U1 24C02 on lpt0x0\n", 2, "port"},
+      {lpt + "chip U1 24C02 on lpt+0\n", 2, "port"},
+      {lpt + "chip U1 24C02 on lpt-0\n", 2, "port"},
+      {lpt + "chip U1 ATmega128 on lpt00\n", 2, "port"},
+      {"com 0 base 0x3F8 cable velto\nchip U1 24C16 on com00\n", 2, "port"},
+      {"lpt 00 base 0x378\n", 1, "lpt"},
+      {"lpt 0x1 base 0x378\n", 1, "lpt"},
+      {"lpt 010 base 0x378\n", 1, "lpt"},
+      {"com +1 base 0x3F8\n", 1, "com"},
+      {lpt + "chip U1 24C02 on lpt0\nfault lpt1 sda-stuck-low\n", 3, "lpt1"},
+      {lpt + "chip U1 24C02 on lpt0\nfault lpt00 scl-stuck-low\n", 3, "lpt00"},
+      {lpt + "chip U1 24C02 on lpt0\nfault U9 sda-stuck-low\n", 3, "U9"},
+      {lpt + "fault anything refuse-claim\n", 2, "anything"},
+      {lpt + "chip U1 X24C01 on lpt0 pins 0\n", 2, "takes no pins"},
+      {lpt + "chip U1 AT17LV65 on lpt0 pins 1\n", 2, "takes no pins"},
+      {lpt + "chip U1 93C46 on lpt0 pins 0\n", 2, "takes no pins"},
+      {lpt + "chip U1 SDE2506 on lpt0 pins 0\n", 2, "takes no pins"},
+      {lpt + "chip U1 25080 on lpt0 org 8\n", 2, "takes no org"},
+      {lpt + "chip U1 24C02 on lpt0 org 8\n", 2, "takes no org"},
+      {lpt + "chip U1 ATmega128 on lpt0 oscal 0x10\n", 2, "takes no oscal"},
+      {lpt + "chip U1 93C46 on lpt0 stretch-ns 100\n", 2, "takes no stretch-ns"},
+      {lpt + "chip U1 PIC16F84A on lpt0 strict\n", 2, "takes no strict"},
+  };
+  for (const Refused& c : cases) ExpectRefused(c);
+  // What the parts do take, on ports spelled as documented.
+  sim::Rig rig;
+  rig.Configure("lpt 10 base 0x3BC\nlpt 2 base 0x278 cable dt006\nlpt 3 base 0x268 cable avrisp\n"
+                "com 1 base 0x2F8 cable velto\n"
+                "chip U1 24C04 on lpt10 pins 3 stretch-ns 100 strict\nchip U2 X24C01 on lpt10 stretch-ns 50\n"
+                "chip U3 93C46 on lpt2 org 8\nchip U4 PIC12C508 on lpt3 oscal 0xC70\nchip U5 24C16 on com1\n"
+                "fault lpt10 sda-stuck-low\nfault com1 scl-stuck-low\nfault lpt2 refuse-claim\n");
+  EXPECT_EQ(rig.FindChip("U1")->model->FirstAddress(), 0xAC);
+  EXPECT_TRUE(rig.Wire("lpt10").sdaStuckLow);
+  EXPECT_TRUE(rig.Wire("com1").sclStuckLow);
+  EXPECT_TRUE(rig.backend.refuseClaim);
 }
 
 TEST(RigFile, RefusesWhatItCannotBuild) {

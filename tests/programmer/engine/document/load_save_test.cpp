@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -128,6 +129,8 @@ TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
         {"CSM address 0 without value", csmHead + "x\n0\n", CSM, -5},
         {"CSM good then bad", csmHead + "x\n0 1\n1 2\n3\n", CSM, -5},
         {"CSM address beyond the buffer", csmHead + "x\n00 11\n01 22\n50000 33\n", CSM, -30},
+        {"CSM address FFFFFFFF", csmHead + "x\n00 11\nFFFFFFFF 33\n", CSM, -30},
+        {"CSM value above FF", csmHead + "x\n00 11\n01 1FF\n", CSM, -5},
         {"S-record fits, then beyond", Srec('2', 0x30000, 3, {0x11}) + Srec('2', 0x48000, 3, {0x22}), MOTOS, -30},
         {"S-record starts inside, ends beyond", srecFrom40F00, MOTOS, -30},
     };
@@ -226,6 +229,87 @@ TEST(DocumentLoad, BinaryImagesThatLookLikeText)
     doc->SetFileName(path.c_str());
     EXPECT_EQ(doc->Load(), 3);
     EXPECT_EQ(doc->GetFileBuf(), INTEL);
+}
+
+// Every image saved as ".bin" opens again as the same bytes, whatever it begins with: under a binary name a
+// file is taken for a text format only when it is wholly that format's text. The shapes are those of images
+// that reopened as text records before, each also followed by random bytes.
+TEST(DocumentLoad, EveryImageSavedAsBinaryReopensAsItself)
+{
+    using golden::Ihex;
+    using golden::Srec;
+    const std::string shapes[] = {
+        ":00000001FF",                                       // an end record, then anything
+        ":00000001FF\n",
+        ":0100000041BE",                                     // a data record, then 0xFF bytes
+        Ihex(0, 0, {0x41}) + ":00000001FF\n",                // a whole small HEX file, then 0xFF bytes
+        "S9030000FC",                                        // a termination record without a line feed
+        Srec('1', 0, 2, {0x41}) + "S9030000FC\n",
+        "\"REFERENCE\"\n0 41\n",                             // quote, REFERENCE, quote, one data line
+        "\"\nREFERENCE\t=\t=\n\"0 41\n",
+        "E2P!Tarv",
+    };
+    uint32_t seed = 28;
+    auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<unsigned char>(seed >> 24);
+    };
+    const std::string path = testutil::TempPath("image.bin");
+    for (const std::string& shape : shapes)
+        for (bool randomTail : {false, true}) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(shape) << (randomTail ? ", random bytes" : ""));
+            auto doc = MakeDoc(E2416);
+            const long size = doc->GetSize();
+            Bytes image(shape.begin(), shape.end());
+            image.resize(static_cast<size_t>(size), 0xFF);
+            if (randomTail)
+                for (size_t i = shape.size(); i < image.size(); ++i)
+                    image[i] = random();
+            std::copy(image.begin(), image.end(), doc->GetBufPtr());
+            doc->SetFileName(path.c_str());
+            doc->SetFileBuf(BIN);
+            ASSERT_EQ(doc->Save(), 1);
+
+            auto back = MakeDoc(E2416);
+            testutil::FillPattern(*back, size, 3);
+            back->SetFileName(path.c_str());
+            EXPECT_EQ(back->Load(), 1);
+            EXPECT_EQ(back->GetFileBuf(), BIN);
+            EXPECT_EQ(testutil::BufBytes(*back, 0, size), image);
+        }
+}
+
+// A file under a binary name that is wholly a format's text is that format's: loaded as it, or refused by
+// it with the document unchanged, never read as binary after all.
+TEST(DocumentLoad, ABinaryNamedFileThatIsWhollyTextIsThatFormats)
+{
+    using golden::Ihex;
+    using golden::Srec;
+    const Case texts[] = {
+        {"Intel HEX", Ihex(0, 0, {0x41, 0x42}) + ":00000001FF\n", INTEL, 2},
+        {"Intel HEX with CR LF and blank lines", "\r\n" + Ihex(0, 0, {0x41}).insert(13, "\r") + "\n:00000001FF", INTEL, 1},
+        {"S-record", "S0030000FC\n" + Srec('1', 0, 2, {0x41}) + "S9030000FC\n\n", MOTOS, 1},
+        {"CSM as written", "\"\nREFERENCE\t=\t=\nMODEL\t=\t=\n\"0 41\n1 42\n\n", CSM, 2},
+        {"Intel HEX beyond the buffer", Ihex(0, 4, {0x00, 0x05}) + Ihex(0, 0, {1, 2, 3, 4}) + ":00000001FF\n", INTEL,
+         -30},
+        {"CSM beyond the buffer", "\"REFERENCE\"\n0 41\n50000 42\n", CSM, -30},
+    };
+    const std::string path = testutil::TempPath("text.bin");
+    for (const Case& t : texts) {
+        SCOPED_TRACE(t.what);
+        testutil::WriteFile(path, t.text);
+        auto doc = EditedDoc(false);
+        doc->SetFileName(path.c_str());
+        const DocState before(*doc);
+        EXPECT_EQ(doc->Load(), t.result);
+        EXPECT_EQ(doc->GetFileBuf(), t.format);
+        if (t.result > 0) {
+            EXPECT_EQ(doc->GetBufPtr()[0], 0x41);
+            continue;
+        }
+        EXPECT_EQ(doc->LoadRefusedAs(), t.format);
+        EXPECT_TRUE(DocState(*doc) == before);
+    }
 }
 
 namespace {

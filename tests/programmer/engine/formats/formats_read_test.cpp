@@ -3,6 +3,7 @@
 #include "csmfbuf.h"
 #include "e2pfbuf.h"
 #include "golden.h"
+#include "hexrecord.h"
 #include "intfbuf.h"
 #include "motsfbuf.h"
 #include "testutil.h"
@@ -23,6 +24,7 @@ constexpr long ATMEGA2560 = 0x30037, PIC16F84A = 0xB0001, E2416 = 0x10008;
 struct Loaded {
     std::unique_ptr<e2AppWinInfo> doc;
     int result;
+    bool recognised = false;
 };
 
 Loaded LoadText(int format, const std::string& text, int memType = 7, long reloc = 0, long type = ATMEGA2560)
@@ -41,6 +43,7 @@ Loaded LoadText(int format, const std::string& text, int memType = 7, long reloc
     default: fb = std::make_unique<binFileBuf>(l.doc.get()); break;
     }
     l.result = fb->Load(memType, reloc);
+    l.recognised = fb->Recognised();
     return l;
 }
 
@@ -225,6 +228,22 @@ TEST(CsmReader, DataLines)
         {"header never closed", "\"\nREFERENCE\n0 1\n", -5, 0},
         {"nothing after the header", head, -5, 0},
         {"no header", "0 12\n1 34\n", -5, 0},
+        // Numbers at the edges of what a data line may hold load; beyond them the file is refused, never a
+        // byte dropped, put at a wrapped address or cut to its low byte.
+        {"value FF, also with a leading zero", head + "0 FF\n1 0fe\n", 2, 1}, // FF is the blank value
+        {"the buffer's last address, 8 digits", head + "0 1\n00040FFF 5a\n", 0x41000, 2},
+        {"trailing blanks and a CR", head + "0 12 \t\r\n", 1, 1},
+        {"address FFFFFFFF", head + "0 11\n1 22\nFFFFFFFF 33\n", -30, 0},
+        {"address 80000000", head + "0 11\n80000000 33\n", -30, 0},
+        {"nine-digit address", head + "0 11\n100000005 33\n", -30, 0},
+        {"address -1", head + "0 11\n1 22\n-1 33\n", -5, 0},
+        {"address +5", head + "0 11\n+5 33\n", -5, 0},
+        {"address 0x5", head + "0 11\n0x5 33\n", -5, 0},
+        {"value 1FF", head + "0 11\n1 1FF\n", -5, 0},
+        {"value 0x33", head + "0 11\n1 0x33\n", -5, 0},
+        {"value -1", head + "0 11\n1 -1\n", -5, 0},
+        {"value on the closing-quote line above FF", "\"\nREFERENCE\t=\t=\n\"0 100\n1 2\n", -5, 0},
+        {"a word behind the closing quote is no data", "\"\nREFERENCE\t=\t=\n\"end\n0 12\n", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,8 +251,8 @@ TEST(CsmReader, DataLines)
         EXPECT_EQ(l.result, c.result);
         EXPECT_EQ(Changed(*l.doc), c.changed);
     }
-    Loaded l = LoadText(CSM, head + "0 12\n1 134\n", 2);
-    EXPECT_EQ(l.doc->GetBufPtr()[262144 + 1], 0x34); // data part, low byte only
+    Loaded l = LoadText(CSM, head + "0 12\n1 34\n", 2);
+    EXPECT_EQ(l.doc->GetBufPtr()[262144 + 1], 0x34); // data part
 
     // An address beyond the buffer refuses the file, whatever part is loaded, and stores none of it.
     const struct {
@@ -250,6 +269,43 @@ TEST(CsmReader, DataLines)
         l = LoadText(CSM, c.text, c.memType, 0, E2416);
         EXPECT_EQ(l.result, -30);
         EXPECT_EQ(Changed(*l.doc), 0);
+    }
+}
+
+// A line longer than any record ends the reading at once: as a file's first line it makes the file no text
+// of the format, later it makes the file damaged. A line of the longest length taken is still read.
+TEST(TextReaders, ALineLongerThanAnyRecordIsNoRecord)
+{
+    using golden::Ihex;
+    using golden::Srec;
+    const std::string over(LineReader::kMaxLine + 1, '0'), blanks(LineReader::kMaxLine, ' ');
+    std::string longestSrec = Srec('1', 1, 2, {2});
+    longestSrec.pop_back();
+    longestSrec.resize(LineReader::kMaxLine, ' '); // blanks behind a record are not read
+    const std::string csmHead = "\"\nREFERENCE\t=\t=\n\"\n";
+    const struct {
+        const char* what;
+        int format;
+        std::string text;
+        int result;
+        bool recognised;
+    } cases[] = {
+        {"HEX, first line", INTEL, ":" + over + "\n" + Ihex(0, 0, {1}), -5, false},
+        {"HEX, after a record", INTEL, Ihex(0, 0, {1}) + ":" + over + "\n", -5, true},
+        {"HEX, the longest line", INTEL, Ihex(0, 0, {1}) + blanks + "\n" + Ihex(1, 0, {2}), 2, true},
+        {"S-record, first line", MOTOS, "S1" + over, -5, false},
+        {"S-record, after a record", MOTOS, Srec('1', 0, 2, {1}) + "S1" + over, -5, true},
+        {"S-record, the longest line", MOTOS, Srec('1', 0, 2, {1}) + longestSrec + "\n", 2, true},
+        {"CSM, first line", CSM, "\"REFERENCE" + over + "\"\n0 1\n", -5, false},
+        {"CSM, in the header", CSM, "\"\nREFERENCE\n" + over + "\n\"\n0 1\n", -5, true},
+        {"CSM, in the data", CSM, csmHead + "0 1\n" + over + "\n", -5, true},
+        {"CSM, the longest line", CSM, csmHead + "0 1\n" + blanks + "\n", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l = LoadText(c.format, c.text);
+        EXPECT_EQ(l.result, c.result);
+        EXPECT_EQ(l.recognised, c.recognised);
     }
 }
 

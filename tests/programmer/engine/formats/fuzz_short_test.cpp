@@ -15,7 +15,10 @@ TEST(LoaderFuzz, SeedsAndTheirMutations)
             std::string input = seed;
             fuzz::Mutate(input, rng);
             ++inputs;
-            ASSERT_EQ(fuzz::LoadEveryWay(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0)
+            const auto* data = reinterpret_cast<const uint8_t*>(input.data());
+            ASSERT_EQ(fuzz::LoadEveryWay(data, input.size()), 0)
                 << "input " << inputs << ": " << testing::PrintToString(input);
+            ASSERT_EQ(fuzz::SaveAsBinaryAndReopen(data, input.size()), 0)
+                << "input " << inputs << " as a binary image: " << testing::PrintToString(input);
         }
 }

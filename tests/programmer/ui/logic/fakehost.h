@@ -19,7 +19,8 @@ public:
     int answer = 1;
     int callStatus = 0;
     bool callStarts = true;
-    std::vector<std::string> existing;   // files FileExists accepts
+    std::vector<std::string> existing;   // files FileProblem accepts
+    std::map<std::string, std::string> problems;  // what FileProblem says of other files, when not missing
     // Serial and calibration settings.
     uint32_t serialValue = 0;
     long serialAddress = 0, calibAddress = 0;
@@ -40,10 +41,11 @@ public:
     }
     int AskYN(const std::string& q) override { return Log("AskYN " + q), answer; }
     long TypeFromName(const std::string& name) override { return name == "24C16" ? 0x10006 : -1; }
-    bool FileExists(const std::string& p) override {
+    std::string FileProblem(const std::string& p) override {
         for (const std::string& e : existing)
-            if (e == p) return true;
-        return false;
+            if (e == p) return {};
+        const auto special = problems.find(p);
+        return special == problems.end() ? "Datei nicht gefunden" : special->second;
     }
     int SelectDevice(long type) override { return Log("SelectDevice " + Hex(type)); }
     int Open(int type, const char* file, long offset, int clear) override {

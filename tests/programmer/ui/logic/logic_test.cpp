@@ -1,9 +1,16 @@
 // The display-free half of the programmer's window: result texts, the command table, hex-view arithmetic,
 // the names and texts of the file commands, and the script tokenizer that the help command shares.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "dispatchtable.h"
 #include "filenames.h"
+#include "forked.h"
 #include "hexgeom.h"
 #include "resulttext.h"
 #include "scripttok.h"
@@ -167,6 +174,40 @@ TEST(FileNames, TitleStatusRecentAndSaveNames) {
     EXPECT_FALSE(IsE2PName("/x/y.hex"));
     EXPECT_EQ(SaveQuestion(nullptr), "Puffer \"Kein Name\" geändert. Speichern vor dem Beenden?");
     EXPECT_EQ(SaveQuestion("/a.e2p"), "Puffer \"/a.e2p\" geändert. Speichern vor dem Beenden?");
+}
+
+// What is there but is no regular file is named for what it is, and told without being opened: a FIFO would
+// hold the program in its open until a writer comes, /dev/zero never end.
+TEST(FileNames, WhatIsNoRegularFileIsNamedWithoutBeingOpened) {
+    char tmpl[] = "/tmp/kalmisto-names-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, file = dir + "/bild.bin", fifo = dir + "/pipe.hex";
+    std::ofstream(file) << "x";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {file, ""},
+        {dir + "/fehlt.bin", "Datei nicht gefunden"},
+        {"", "Datei nicht gefunden"},
+        {dir, "Keine reguläre Datei (Ordner)"},
+        {"/dev/zero", "Keine reguläre Datei (Gerät)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileProblem(c.path), c.problem) << c.path;
+        EXPECT_EQ(FileExist(c.path), *c.problem == '\0') << c.path;
+    }
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    const int status = forked::Run([&] {
+        return FileProblem(fifo) == "Keine reguläre Datei (FIFO)" && !FileExist(fifo) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << (status == forked::kStuck ? "waits in the FIFO's open" : "another text");
+    char events[256];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    close(watch);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(ScriptTokens, QuotesBlanksAndTheTokenLimit) {

@@ -1,12 +1,14 @@
 // The keyword table in both passes against a recording host, the error texts with their lines, and a whole
 // run's levels and closing notices.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "fakehost.h"
+#include "forked.h"
 #include "scriptrun.h"
 
 namespace {
@@ -86,6 +88,7 @@ TEST(ScriptKeywords, ErrorsFoundInTheTestPass) {
         {"SELECTDEVICE 99C99", "Script-Fehler in Zeile  1: Falsches Argument '99C99'"},
         {"SELECTDEVICE 24C16 extra", "Script-Fehler in Zeile  1: Falsches Argument '24C16'"},
         {"# c\n# c\nLOAD-PROG missing.hex", "Script-Fehler in Zeile  3: Datei nicht gefunden 'missing.hex'"},
+        {"LOAD-ALL /dev/zero", "Script-Fehler in Zeile  1: Keine reguläre Datei (Gerät) '/dev/zero'"},
         {"LOAD-ALL in.hex 12abc", "Script-Fehler in Zeile  1: Falsches Argument '12abc'"},
         {"SAVE-ALL out.x hex", "Script-Fehler in Zeile  1: Falsches Argument 'hex'"},
         {"SET-FUSE", "Script-Fehler in Zeile  1: Fehlendes Argument"},
@@ -111,6 +114,7 @@ TEST(ScriptKeywords, ErrorsFoundInTheTestPass) {
         for (bool test : {true, false}) {
             FakeHost h;
             h.existing = {"in.hex"};
+            h.problems = {{"/dev/zero", "Keine reguläre Datei (Gerät)"}};
             EXPECT_EQ(RunText(h, c.script, test), -50) << c.script;
             ASSERT_EQ(h.notices.size(), 1u) << c.script;
             EXPECT_EQ(h.notices[0], c.text);
@@ -271,6 +275,16 @@ TEST_F(ScriptRun, MissingPathOrFileEndsSilentlyAndRestoresTheLevel) {
     EXPECT_EQ(RunScript(h, false), -3);
     EXPECT_TRUE(h.notices.empty());
     EXPECT_EQ(h.verbose, 2);
+    // A FIFO or a device (a "LastScript" that became one) ends the same way, never opened: the FIFO's open
+    // would wait for a writer, the device never end.
+    const std::string fifo = dir + "/pipe.e2s";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        h.path = path;
+        EXPECT_EQ(forked::Run([&] { return RunScript(h, false) == -3 && h.notices.empty() && h.verbose == 2 ? 0 : 1; }),
+                  0)
+            << path;
+    }
 }
 
 TEST_F(ScriptRun, ClosingNotices) {

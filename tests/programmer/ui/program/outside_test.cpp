@@ -51,8 +51,11 @@ protected:
         }
         pid = kproc::Spawn({dir, dump, dir + "/stderr.txt", true, locale}, args);
         ASSERT_GT(pid, 0);
-        // The dump signal is safe only once the kit is up; by then it has a window on the screen.
-        ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' >/dev/null"), 0);
+        // The dump signal is safe only once the kit is up; by then it has a window on the screen. A program that
+        // never shows one (held in an open, say) fails the test instead of holding it.
+        ASSERT_EQ(std::system("timeout 120 xdotool search --sync --onlyvisible --name '^(Kalmisto|.ber Kalmisto)' "
+                              ">/dev/null"),
+                  0);
     }
 
     // The program's state; empty when it does not answer.
@@ -131,6 +134,18 @@ protected:
         Click(Geometry(Section(s, "dialog title=\"Über Kalmisto\""), "id=32152 "));
         WaitFor([](const std::string& s) { return Has(s, "window title=\"Kalmisto - ") && !Has(s, "mapped=1\n  control kind=3 id=355"); });
     }
+    // Datei -> Beenden, with `s` the state the menu is taken from; the exit status, -1 when the program did not
+    // end by itself (TearDown stops it then).
+    int QuitByMenu(const std::string& s) {
+        Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32108 "); });
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 500 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended != pid) return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     void Screenshot(const std::string& name) {
         const std::string out = std::string(LAB_BUILD_DIR) + "/test-output/kalmisto";
         std::system(("mkdir -p " + out + " && import -window root " + out + "/" + name + ".png 2>/dev/null").c_str());
@@ -193,13 +208,37 @@ TEST_F(Program, OpensTheFileGivenOnTheCommandLineAndSavesItAsIntelHex) {
     }
     EXPECT_EQ(hex, ReadFile(dir + "/ref.hex"));
     // The program ends by its menu with status 0.
-    Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32108 "); });
-    int status = -1;
-    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    pid = -1;
+    EXPECT_EQ(QuitByMenu(s), 0);
+}
+
+// A FIFO or a device named on the command line is named in a notice and never opened (a FIFO's open would
+// wait for a writer for good, /dev/zero never end); the program goes on with an empty window and ends by its
+// menu as always.
+TEST_F(Program, AFifoOrDeviceOnTheCommandLineIsNamedAndTheProgramGoesOn) {
+    const std::string fifo = dir + "/pipe.hex";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file, text, shot;
+    } cases[] = {
+        {fifo, "Keine reguläre Datei (FIFO): " + fifo, "outside_fifo_on_the_command_line"},
+        {"/dev/zero", "Keine reguläre Datei (Gerät): /dev/zero", "outside_device_on_the_command_line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Start(kIni, {c.file});
+        DismissAbout();
+        std::string s = WaitFor([&](const std::string& s) {
+            const std::string notice = Section(s, "dialog title=\"Notice\"");
+            return Has(notice, "mapped=1") && Has(notice, c.text);
+        });
+        Screenshot(c.shot);
+        Click(Geometry(Section(s, "dialog title=\"Notice\""), "id=32152 "));
+        s = WaitFor([](const std::string& s) {
+            return Has(s, "window title=\"Kalmisto - Kein Name\"") && !Has(Section(s, "dialog title=\"Notice\""), "mapped=1");
+        });
+        EXPECT_TRUE(Has(s, "text=\"    Size ")) << s;  // the window answers and shows its status line
+        EXPECT_EQ(QuitByMenu(s), 0);
+    }
 }
 
 // The system speaks UTF-8, the window Latin-1: names are shown converted, opened in their own bytes (also a

@@ -73,7 +73,7 @@ protected:
     // person at the screen; gives the state it saw.
     std::string AnswerNotice(const std::string& text, const std::string& title = "Notice") {
         std::string state;
-        EXPECT_FALSE(CommandOutput("xdotool search --sync --name '^" + title + "$' | head -1").empty());
+        EXPECT_FALSE(CommandOutput("timeout 120 xdotool search --sync --name '^" + title + "$' | head -1").empty());
         size_t at = std::string::npos;
         for (int i = 0; i < 100 && at == std::string::npos; ++i) {
             state = State();
@@ -190,6 +190,32 @@ TEST_F(ScriptProgram, UsageErrors) {
         EXPECT_NE(Stderr().find(script), std::string::npos) << Stderr();
         EXPECT_EQ(Stderr().find("Script-Ergebnis"), std::string::npos) << Stderr();
     }
+}
+
+// A FIFO or a device named in LOAD-ALL fails the test pass with a notice naming it (never opened: a FIFO's open
+// would wait for a writer for good, /dev/zero never end), and the program goes on to its end; a FIFO named as
+// the script itself is a usage error like a missing one.
+TEST_F(ScriptProgram, AFifoOrDeviceToLoadIsNamedAndTheRunEnds) {
+    const std::string fifo = dir + "/pipe.hex";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file, text;
+    } cases[] = {
+        {fifo, "Script-Fehler in Zeile  2: Keine regul\xE4re Datei (FIFO) '" + fifo + "'"},
+        {"/dev/zero", "Script-Fehler in Zeile  2: Keine regul\xE4re Datei (Ger\xE4t) '/dev/zero'"},
+    };
+    for (const auto& c : cases) {
+        Write("load.e2s", "SELECTDEVICE 2402\nLOAD-ALL " + c.file + "\nSAVE-ALL " + dir + "/out.bin bin\n");
+        Start({"-s", dir + "/load.e2s"});
+        AnswerNotice(c.text);
+        EXPECT_EQ(Finish(), 1) << c.file;
+        EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -50\n"), std::string::npos) << Stderr();
+        EXPECT_NE(access((dir + "/out.bin").c_str(), F_OK), 0);
+    }
+    Start({"-s", fifo});
+    EXPECT_EQ(Finish(), 2);
+    EXPECT_NE(Stderr().find(fifo), std::string::npos) << Stderr();
+    EXPECT_EQ(Stderr().find("Script-Ergebnis"), std::string::npos) << Stderr();
 }
 
 // A load that stored nothing ends the run with exit 1 before the next line: nothing is saved.

@@ -448,6 +448,55 @@ TEST_F(KalmistoTest, SaveUnderATakenNameAsksFirst) {
     EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
+// What is there but is no regular file is refused with a notice naming it, and never opened: a FIFO would
+// hold the program in its open until a writer comes, /dev/zero never end. So on every road to a load: a name
+// given to the open (a script's LOAD-ALL), the open dialog, the recent-file item, and the file named for a
+// new window. The document stays as it was.
+TEST_F(KalmistoTest, WhatIsNoRegularFileIsNamedAndNeverOpened) {
+    const std::string good = TempPath("gut.bin"), fifo = TempPath("pipe.hex"), folder = TempPath("ordner.bin");
+    WriteBytes(good, Bytes(128, 1));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));
+    ASSERT_EQ(win->CmdOpen(7, good.c_str(), 0, -1), 0);
+    const struct {
+        std::string path, text;
+        bool inDialog;  // a folder chosen in the dialog is opened as a folder there
+    } cases[] = {
+        {fifo, "Keine reguläre Datei (FIFO): " + fifo, true},
+        {"/dev/zero", "Keine reguläre Datei (Gerät): /dev/zero", true},
+        {folder, "Keine reguläre Datei (Ordner): " + folder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        shown.clear();
+        EXPECT_EQ(win->CmdOpen(7, c.path.c_str(), 0, -1), -3);
+        if (c.inDialog) {
+            Then(ChooseFile(c.path));
+            EXPECT_EQ(win->CmdOpen(7, nullptr, 0, -1), -3);
+            EXPECT_EQ(Titles(), (std::vector<std::string>{"Notice", "File Select", "Notice"}));
+        }
+        EXPECT_EQ(Texts().front(), c.text);
+        EXPECT_EQ(Texts().back(), c.text);
+        EXPECT_STREQ(Doc().GetFileName(), good.c_str());
+        EXPECT_EQ(Doc().GetBufPtr()[5], 6);
+    }
+    // A recent file that became a FIFO.
+    app.SetLastFile(fifo.c_str(), 7);
+    shown.clear();
+    EXPECT_EQ(win->CmdLastFile1(), -3);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{cases[0].text}));
+    // Named for a new window: the notice, and the window opens empty.
+    for (const auto& c : cases) {
+        shown.clear();
+        Open(c.path.c_str());
+        ASSERT_FALSE(shown.empty()) << c.path;
+        EXPECT_EQ(shown.back().text, c.text);
+        EXPECT_EQ(std::string(win->Title()), "Kalmisto - Kein Name");
+    }
+}
+
 // The bits dialog and the lock and fuse transfers run with the application busy: another command is refused.
 TEST_F(KalmistoTest, LockAndFuseTransfersHoldTheBusyFlag) {
     rig->AddChip("24C16").Memory()[0] = 0x42;

@@ -7,7 +7,10 @@
 #include "eeptypes.h"
 #include "intfbuf.h"
 #include "motsfbuf.h"
+#include "regularfile.h"
+#include "wholetext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +25,10 @@ namespace {
 
 constexpr long kATmega2560 = 0x30037; // whole buffer, program and data part
 
+constexpr long k24C16 = 0x10008; // a small image, saved and reopened once per input
+
 struct Rig {
-    std::string dir, input;
+    std::string dir, input, image;
     std::unique_ptr<e2AppWinInfo> doc;
 
     Rig()
@@ -35,6 +40,7 @@ struct Rig {
         dir = made ? made : mkdtemp(tmp);
         setenv("KALMISTO_INI", (dir + "/e2p.ini").c_str(), 1);
         input = dir + "/input";
+        image = dir + "/image.bin";
         doc = std::make_unique<e2AppWinInfo>(nullptr, nullptr, nullptr, nullptr);
         doc->SetFileName(input.c_str());
     }
@@ -42,6 +48,7 @@ struct Rig {
     {
         doc.reset();
         unlink(input.c_str());
+        unlink(image.c_str());
         unlink((dir + "/e2p.ini").c_str());
         rmdir(dir.c_str());
     }
@@ -109,6 +116,45 @@ int LoadEveryWay(const uint8_t* data, size_t size)
     const State before(doc);
     if (doc.Load() <= 0 && !(State(doc) == before))
         return 1;
+    return 0;
+}
+
+int SaveAsBinaryAndReopen(const uint8_t* data, size_t size)
+{
+    Rig& rig = TheRig();
+    e2AppWinInfo& doc = *rig.doc;
+    doc.SetEEProm(GetE2PPriType(k24C16), GetE2PSubType(k24C16));
+    const long device = doc.GetSize();
+    // The input as the start of an image, behind it what an image holds (0xFF), or line feeds, which lets
+    // text inputs be wholly text.
+    for (unsigned char fill : {0xFF, 0x0A}) {
+        std::vector<unsigned char> image(static_cast<size_t>(device), fill);
+        std::copy_n(data, std::min(size, image.size()), image.begin());
+        std::copy(image.begin(), image.end(), doc.GetBufPtr());
+        doc.SetFileName(rig.image.c_str());
+        doc.SetFileBuf(BIN);
+        doc.SetLoadType(ALL_TYPE);
+        if (doc.Save() != 1)
+            return 1;
+        int wholeText = -1;
+        for (int t : {INTEL, MOTOS, CSM}) {
+            const FilePtr f(OpenRegularForReading(rig.image.c_str(), "r"));
+            if (IsWholeText(t, f.get()))
+                wholeText = t;
+        }
+        std::fill_n(doc.GetBufPtr(), device, 0x5A);
+        doc.SetBufChanged(true);
+        const State before(doc);
+        const int r = doc.Load();
+        doc.SetFileName(rig.input.c_str());
+        if (wholeText >= 0) {
+            // Itself exactly a text file: loaded as that format, or refused by it with nothing changed.
+            if (doc.GetFileBuf() != wholeText || (r <= 0 && !(State(doc) == before)))
+                return 1;
+        } else if (r != 1 || doc.GetFileBuf() != BIN || !std::equal(image.begin(), image.end(), doc.GetBufPtr())) {
+            return 1;
+        }
+    }
     return 0;
 }
 
