@@ -377,3 +377,24 @@ TEST_F(KalmistoTest, LockAndFuseTransfersHoldTheBusyFlag) {
         EXPECT_TRUE(ToolSensitive(313)) << id;
     }
 }
+
+// A settings file that cannot be read (a folder in its place, which holds for root too) is named once, when
+// the window opens; the menu commands that then change settings say nothing more, and nothing replaces it.
+TEST_F(KalmistoTest, AnUnreadableSettingsFileIsToldOnceWhenTheWindowOpens) {
+    const std::string ini = std::getenv("KALMISTO_INI");
+    ASSERT_EQ(std::rename(ini.c_str(), (ini + ".aside").c_str()), 0);
+    ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+    Open();
+    ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    struct stat st;
+    EXPECT_TRUE(stat(ini.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    rmdir(ini.c_str());
+    ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
+    std::vector<std::string> notices;
+    for (const Shown& d : shown)
+        if (d.title == "Notice") notices.push_back(d.text);
+    EXPECT_EQ(notices, std::vector<std::string>{"Einstellungen \"" + ini +
+                                                "\" nicht lesbar (ist ein Ordner):\nStandardwerte für diesen Lauf, "
+                                                "Änderungen werden nicht gespeichert"});
+}
