@@ -691,8 +691,7 @@ TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
             EXPECT_NE(text.find("I2CBusSpeed=TURBO\n"), std::string::npos) << text;
             EXPECT_NE(text.find("LastFile=/data/b.bin?ALL\n"), std::string::npos) << text;
             struct stat st;
-            ASSERT_EQ(stat(changed.c_str(), &st), 0);
-            EXPECT_EQ(st.st_uid, User());
+            EXPECT_TRUE(stat(changed.c_str(), &st) == 0 && st.st_uid == User()) << changed;
             if (changed != f.ini) { // a link stays the same link
                 EXPECT_EQ(f.State(f.ini), before);
             }

@@ -237,7 +237,10 @@ TEST_F(ScriptProgram, SettingsFileTroublesAreToldOnceAndTheFileKept) {
         const char* changed;               // the file that takes the change; "" none
     };
     const std::string ini = dir + "/e2p.ini";
-    const std::string settings = "BogoMipsX1000=1000\nPortNumber=0\nDeviceType=2402\n";
+    // With the keys the I2C device sets up, nothing is written before the script: a file that cannot be
+    // written is met, and told, when the script has run.
+    const std::string settings =
+        "BogoMipsX1000=1000\nPortNumber=0\nDeviceType=2402\nI2CBaseAddress=0xA0\nI2CBusPageWrite=16\n";
     const Case cases[] = {
         {"left by a run as root, mode 0600",
          [&] {

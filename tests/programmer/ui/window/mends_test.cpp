@@ -378,23 +378,22 @@ TEST_F(KalmistoTest, LockAndFuseTransfersHoldTheBusyFlag) {
     }
 }
 
-// A settings file that cannot be read (a folder in its place, which holds for root too) is named once, when
-// the window opens; the menu commands that then change settings say nothing more, and nothing replaces it.
-TEST_F(KalmistoTest, AnUnreadableSettingsFileIsToldOnceWhenTheWindowOpens) {
+// A settings file that becomes unreadable while the window is open (a folder in its place, which holds for
+// root too) is named once, after the menu command that met it; the next command that changes a setting says
+// nothing more, and nothing replaces the folder. (At the start, the window says it when it opens.)
+TEST_F(KalmistoTest, AnUnreadableSettingsFileIsToldOnceAfterTheCommand) {
     const std::string ini = std::getenv("KALMISTO_INI");
+    Open();
+    shown.clear();
     ASSERT_EQ(std::rename(ini.c_str(), (ini + ".aside").c_str()), 0);
     ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
-    Open();
     ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A
     ASSERT_TRUE(vTest::Menu(*win, 181));
     struct stat st;
     EXPECT_TRUE(stat(ini.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     rmdir(ini.c_str());
     ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
-    std::vector<std::string> notices;
-    for (const Shown& d : shown)
-        if (d.title == "Notice") notices.push_back(d.text);
-    EXPECT_EQ(notices, std::vector<std::string>{"Einstellungen \"" + ini +
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Einstellungen \"" + ini +
                                                 "\" nicht lesbar (ist ein Ordner):\nStandardwerte für diesen Lauf, "
                                                 "Änderungen werden nicht gespeichert"});
 }
