@@ -113,6 +113,12 @@ void Profile::Refresh()
         }
         return;
     }
+    // A file that could not be read stays so for the whole run, as the user was told, even should it
+    // become readable; another file in its place is read.
+    if (badFile && st.st_dev == badDev && st.st_ino == badIno) {
+        unreadable = true;
+        return;
+    }
     long long mt = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (known && st.st_dev == dev && st.st_ino == ino && st.st_size == fsize && mt == mtimeNs)
         return;
@@ -123,8 +129,10 @@ void Profile::Refresh()
     mtimeNs = mt;
     std::string text;
     if (const int error = ReadAll(path, text)) {
-        // What was read before stays (nothing at the start: the defaults); the file is not read again
-        // until it changes.
+        // What was read before stays (nothing at the start: the defaults).
+        badFile = true;
+        badDev = st.st_dev;
+        badIno = st.st_ino;
         Unreadable(error);
         return;
     }

@@ -3,9 +3,10 @@
 // a value changes.
 //
 // The file is never lost for a write: a file that exists but cannot be read is not taken as empty (its
-// values stay unknown, the defaults hold, and it is never rewritten while it stays so); a link is written
-// through to the file it leads to; a file we may not write is left alone. Such troubles are kept for the
-// program to tell the user once (`TakeTroubles`), and the write that did not happen returns non-zero.
+// values stay unknown, the defaults hold, and that file is neither read nor rewritten for the rest of the
+// run; another file put in its place is read again); a link is written through to the file it leads to; a
+// file we may not write is left alone. Such troubles are kept for the program to tell the user once
+// (`TakeTroubles`), and the write that did not happen returns non-zero.
 #pragma once
 
 #include <string>
@@ -94,8 +95,12 @@ private:
     ino_t ino = 0;
     off_t fsize = 0;
     long long mtimeNs = -1;
-    // The file as last seen could not be read: its values are unknown, so nothing is written over it.
+    // The file as last seen could not be read: its values are unknown, so nothing is written over it. The
+    // file that could not be read (device and inode) is never read or written in this run.
     bool unreadable = false;
+    bool badFile = false;
+    dev_t badDev = 0;
+    ino_t badIno = 0;
     bool toldRead = false, toldWrite = false;
     std::vector<Trouble> troubles;
     int lockFd = -1;

@@ -704,6 +704,28 @@ TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
     }
 }
 
+// The file that could not be read stays unread and unwritten for the run, as the user was told, even when
+// it becomes readable; another file put in its place is read and written again.
+TEST(SettingsFile, AnUnreadableFileStaysSoForTheRun)
+{
+    UserFolder f;
+    WriteFile(f.ini, kTenLines);
+    f.Own(f.ini, 0);
+    chmod(f.ini.c_str(), 0000);
+    const std::string said = AsUser([&] {
+        E2Profile p;
+        std::string out = std::to_string(p.GetParPortNo());
+        chmod(f.ini.c_str(), 0644);
+        out += " " + std::to_string(p.SetParPortNo(3)) + " " + std::to_string(p.GetParPortNo());
+        WriteFile(f.ini + ".new", "PortNumber=4\n");
+        std::rename((f.ini + ".new").c_str(), f.ini.c_str());
+        out += " " + std::to_string(p.GetParPortNo()) + " " + std::to_string(p.SetParPortNo(1));
+        return out + " " + Kinds(p.TakeTroubles());
+    });
+    EXPECT_EQ(said, "-1 -1 -1 4 0 Unreadable");
+    EXPECT_EQ(ReadFile(f.ini), "PortNumber=1\n");
+}
+
 // Serial numbers taken by two programs at once (as the window takes them) with lock files of every kind,
 // as an ordinary user: a lock file another user made, which we may not write, is locked through a
 // read-only descriptor, and a folder likewise; where no lock can be had, `Held` says so and no number is
