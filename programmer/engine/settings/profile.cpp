@@ -108,17 +108,20 @@ void Profile::Refresh()
         if (error == ENOENT || error == ENOTDIR) {
             lines.clear();
             unreadable = false;
+            badFile = false;
         } else {
             Unreadable(error);
         }
         return;
     }
     // A file that could not be read stays so for the whole run, as the user was told, even should it
-    // become readable; another file in its place is read.
+    // become readable; another file in its place is read. Once another file was seen, the number of the
+    // one that could not be read may come back for a new file: it is forgotten then.
     if (badFile && st.st_dev == badDev && st.st_ino == badIno) {
         unreadable = true;
         return;
     }
+    badFile = false;
     long long mt = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (known && st.st_dev == dev && st.st_ino == ino && st.st_size == fsize && mt == mtimeNs)
         return;

@@ -714,13 +714,17 @@ TEST(SettingsFile, AnUnreadableFileStaysSoForTheRun)
     chmod(f.ini.c_str(), 0000);
     const std::string said = AsUser([&] {
         E2Profile p;
-        std::string out = std::to_string(p.GetParPortNo());
+        std::string out;
+        auto say = [&out](int v) { out += std::to_string(v) + " "; };
+        say(p.GetParPortNo());
         chmod(f.ini.c_str(), 0644);
-        out += " " + std::to_string(p.SetParPortNo(3)) + " " + std::to_string(p.GetParPortNo());
+        say(p.SetParPortNo(3));
+        say(p.GetParPortNo());
         WriteFile(f.ini + ".new", "PortNumber=4\n");
         std::rename((f.ini + ".new").c_str(), f.ini.c_str());
-        out += " " + std::to_string(p.GetParPortNo()) + " " + std::to_string(p.SetParPortNo(1));
-        return out + " " + Kinds(p.TakeTroubles());
+        say(p.GetParPortNo());
+        say(p.SetParPortNo(1));
+        return out + Kinds(p.TakeTroubles());
     });
     EXPECT_EQ(said, "-1 -1 -1 4 0 Unreadable");
     EXPECT_EQ(ReadFile(f.ini), "PortNumber=1\n");

@@ -393,6 +393,7 @@ TEST_F(KalmistoTest, AnUnreadableSettingsFileIsToldOnceAfterTheCommand) {
     EXPECT_TRUE(stat(ini.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     rmdir(ini.c_str());
     ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
+    EXPECT_EQ(app.GetParPortNo(), 1);  // the file in its place again is read
     EXPECT_EQ(Texts(), std::vector<std::string>{"Einstellungen \"" + ini +
                                                 "\" nicht lesbar (ist ein Ordner):\nStandardwerte für diesen Lauf, "
                                                 "Änderungen werden nicht gespeichert"});

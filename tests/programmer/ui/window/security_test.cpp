@@ -355,10 +355,10 @@ TEST_F(CommandWindow, SerialNumberNeedsTheLockAndAStoredCounter) {
     EXPECT_LT(w->CmdRunScript(false), 0);
     rmdir(ini.c_str());
     ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
+    EXPECT_EQ(App()->GetSerialNumVal(), 0x41);  // the file in its place again is read, the counter unchanged
 
     EXPECT_EQ(doc->GetBufPtr()[0], 0xFF);
     EXPECT_EQ(doc->GetBufPtr()[1], 0xFF);
-    EXPECT_EQ(App()->GetSerialNumVal(), 0x41);
     ASSERT_EQ(a.notices.size(), 5u);
     // The first failure also says what the settings file did, once.
     const std::string first = "Seriennummer nicht vergeben: die nächste lässt sich nicht speichern\n"
