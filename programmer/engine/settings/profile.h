@@ -3,10 +3,10 @@
 // a value changes.
 //
 // The file is never lost for a write: a file that exists but cannot be read is not taken as empty (its
-// values stay unknown, the defaults hold, and that file is neither read nor rewritten for the rest of the
-// run; another file put in its place is read again); a link is written through to the file it leads to; a
-// file we may not write is left alone. Such troubles are kept for the program to tell the user once
-// (`TakeTroubles`), and the write that did not happen returns non-zero.
+// values stay unknown, the defaults hold, and that file is neither read nor rewritten while it stays in
+// place, also should it become readable; another file put there is read again); a link is written through
+// to the file it leads to; a file we may not write is left alone. Such troubles are kept for the program to
+// tell the user once (`TakeTroubles`), and the write that did not happen returns non-zero.
 #pragma once
 
 #include <string>
@@ -96,7 +96,7 @@ private:
     off_t fsize = 0;
     long long mtimeNs = -1;
     // The file as last seen could not be read: its values are unknown, so nothing is written over it. The
-    // file that could not be read (device and inode) is never read or written in this run.
+    // file that could not be read (device and inode) is not read or written again while it stays there.
     bool unreadable = false;
     bool badFile = false;
     dev_t badDev = 0;
