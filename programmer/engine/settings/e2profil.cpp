@@ -11,6 +11,34 @@
 
 namespace {
 
+// The value texts of the file, here alone: a key written on its own and the same kind of key written in
+// a group (program options, polarity, locations) read back alike.
+const char* const kYes = "YES";
+const char* const kNo = "NO";
+const char* const kInverted = "INV";
+const char* const kNotInverted = "TRUE";
+
+const char* SwitchText(bool on) { return on ? kYes : kNo; }
+
+// Number texts; empty when the number cannot be formatted (a number's text never is).
+std::string DecimalText(int v)
+{
+    char buf[64];
+    return Profile::decnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+}
+
+std::string HexText(int v)
+{
+    char buf[64];
+    return Profile::hexnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+}
+
+std::string HexText(unsigned long v)
+{
+    char buf[64];
+    return Profile::hexnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+}
+
 const char* const kSpeedNames[] = {"VERYSLOW", "SLOW", "NORMAL", "FAST", "TURBO", "ULTRASLOW"};
 constexpr int kNormalSpeed = 2;
 
@@ -72,13 +100,13 @@ int E2Profile::ReadAutoBase(const char* key, int def)
 bool E2Profile::ReadYesDefault(const char* key)
 {
     const char* v = GetParameter(key);
-    return !(v && strcasecmp(v, "NO") == 0);
+    return !(v && strcasecmp(v, kNo) == 0);
 }
 
 bool E2Profile::ReadNoDefault(const char* key)
 {
     const char* v = GetParameter(key);
-    return v && strcasecmp(v, "YES") == 0;
+    return v && strcasecmp(v, kYes) == 0;
 }
 
 int E2Profile::ReadSpeed(const char* key)
@@ -99,15 +127,13 @@ std::string E2Profile::ReadText(const char* key, const char* def)
 
 int E2Profile::WriteDecimal(const char* key, int v)
 {
-    char buf[64];
-    if (decnum2str(v, buf, sizeof buf) != 0)
-        return -2;
-    return SetParameter(key, buf);
+    const std::string text = DecimalText(v);
+    return text.empty() ? -2 : SetParameter(key, text.c_str());
 }
 
 int E2Profile::WriteSwitch(const char* key, bool on)
 {
-    return SetParameter(key, on ? "YES" : "NO");
+    return SetParameter(key, SwitchText(on));
 }
 
 int E2Profile::WriteSpeed(const char* key, int speed)
@@ -211,7 +237,7 @@ unsigned char E2Profile::GetPolarityControl()
     unsigned char bits = 0;
     for (const PolarityKey& p : kPolarity) {
         const char* v = GetParameter(p.key);
-        if (v && strcasecmp(v, "INV") == 0)
+        if (v && strcasecmp(v, kInverted) == 0)
             bits |= p.bit;
     }
     return bits;
@@ -221,7 +247,7 @@ int E2Profile::SetPolarityControl(unsigned char bits)
 {
     std::vector<std::pair<const char*, std::string>> values;
     for (const PolarityKey& p : kPolarity)
-        values.emplace_back(p.key, (bits & p.bit) ? "INV" : "TRUE");
+        values.emplace_back(p.key, (bits & p.bit) ? kInverted : kNotInverted);
     return SetParameters(values);
 }
 
@@ -252,10 +278,8 @@ int E2Profile::SetI2CBaseAddr(int v)
 {
     if (v < 0 || v > 255)
         return -2;
-    char buf[64];
-    if (hexnum2str(v, buf, sizeof buf) != 0)
-        return -2;
-    return SetParameter("I2CBaseAddress", buf);
+    const std::string text = HexText(v);
+    return text.empty() ? -2 : SetParameter("I2CBaseAddress", text.c_str());
 }
 
 int E2Profile::GetI2CSpeed() { return ReadSpeed("I2CBusSpeed"); }
@@ -285,10 +309,8 @@ int E2Profile::SetSerialNumVal(int v)
 {
     if (v == 0)
         return -2;
-    char buf[64];
-    if (hexnum2str(v, buf, sizeof buf) != 0)
-        return -2;
-    return SetParameter("SerialNumberVal", buf);
+    const std::string text = HexText(v);
+    return text.empty() ? -2 : SetParameter("SerialNumberVal", text.c_str());
 }
 
 int E2Profile::ReadLocation(const char* addrKey, const char* sizeKey, const char* typeKey, long& address,
@@ -305,11 +327,10 @@ int E2Profile::WriteLocation(const char* addrKey, const char* sizeKey, const cha
                              unsigned long address, int size, bool dataMemory)
 {
     std::vector<std::pair<const char*, std::string>> values;
-    char buf[64];
-    if (hexnum2str(address, buf, sizeof buf) == 0)
-        values.emplace_back(addrKey, buf);
-    if (size > 0 && decnum2str(size, buf, sizeof buf) == 0)
-        values.emplace_back(sizeKey, buf);
+    if (std::string text = HexText(address); !text.empty())
+        values.emplace_back(addrKey, text);
+    if (std::string text = DecimalText(size); size > 0 && !text.empty())
+        values.emplace_back(sizeKey, text);
     values.emplace_back(typeKey, dataMemory ? "DATA" : "PROG");
     return SetParameters(values);
 }
@@ -345,8 +366,7 @@ FmtEndian E2Profile::GetSerialNumFormat()
 
 int E2Profile::SetSerialNumFormat(FmtEndian f)
 {
-    SetParameter("SerialNumberFormat", f == FMT_BIG_ENDIAN ? "BIGENDIAN" : "LITTLEENDIAN");
-    return 0;
+    return SetParameter("SerialNumberFormat", f == FMT_BIG_ENDIAN ? "BIGENDIAN" : "LITTLEENDIAN");
 }
 
 bool E2Profile::GetSerialNumAutoInc() { return ReadYesDefault("SerialNumAutoIncrement"); }
@@ -357,7 +377,7 @@ long E2Profile::GetProgramOptions()
     long mask = 0;
     for (const OptionKey& o : kProgramOptions) {
         const char* v = GetParameter(o.key);
-        if (v && strcasecmp(v, "NO") != 0)
+        if (v && strcasecmp(v, kNo) != 0)
             mask |= o.bit;
     }
     return mask;
@@ -367,7 +387,7 @@ int E2Profile::SetProgramOptions(long mask)
 {
     std::vector<std::pair<const char*, std::string>> values;
     for (const OptionKey& o : kProgramOptions)
-        values.emplace_back(o.key, (mask & o.bit) ? "YES" : "NO");
+        values.emplace_back(o.key, SwitchText((mask & o.bit) != 0));
     return SetParameters(values);
 }
 
@@ -440,9 +460,7 @@ int E2Profile::GetCOMAddress(int& a1, int& a2, int& a3, int& a4)
 int E2Profile::SetCOMAddress(int a1, int a2, int a3, int a4)
 {
     const int a[4] = {a1, a2, a3, a4};
-    if (a1 > 0)
-        SetParameter("COMPorts", PortList(a, 4).c_str());
-    return 0;
+    return a1 > 0 ? SetParameter("COMPorts", PortList(a, 4).c_str()) : 0;
 }
 
 int E2Profile::GetLPTAddress(int& a1, int& a2, int& a3)
@@ -458,9 +476,7 @@ int E2Profile::GetLPTAddress(int& a1, int& a2, int& a3)
 int E2Profile::SetLPTAddress(int a1, int a2, int a3)
 {
     const int a[3] = {a1, a2, a3};
-    if (a1 > 0)
-        SetParameter("LPTPorts", PortList(a, 3).c_str());
-    return 0;
+    return a1 > 0 ? SetParameter("LPTPorts", PortList(a, 3).c_str()) : 0;
 }
 
 FileType E2Profile::GetDefaultFileType()
@@ -475,7 +491,5 @@ FileType E2Profile::GetDefaultFileType()
 
 int E2Profile::SetDefaultFileType(FileType t)
 {
-    if (t >= 0 && t < LAST_FILETYPE)
-        SetParameter("DefaultFileType", kFileTypeWords[t]);
-    return 0;
+    return t >= 0 && t < LAST_FILETYPE ? SetParameter("DefaultFileType", kFileTypeWords[t]) : 0;
 }

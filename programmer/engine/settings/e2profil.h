@@ -1,7 +1,8 @@
 // The programmer's settings: one typed getter and setter per key of "e2p.ini". Nothing is cached, so a
-// setter's value is what the next getter sees. Getters never fail; setters return 0 or the store's error,
-// and -2 for a value outside the key's range (nothing is written then). Texts are handed out as copies of
-// their own: any later call may reload the file that another program rewrote.
+// setter's value is what the next getter sees. Getters never fail; setters return 0 or the store's error
+// (every setter: a write that did not happen is never reported as done), and -2 for a value outside the
+// key's range (nothing is written then). Texts are handed out as copies of their own: any later call may
+// reload the file that another program rewrote.
 #pragma once
 
 #include "e2types.h"

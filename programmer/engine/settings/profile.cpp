@@ -1,11 +1,12 @@
 #include "profile.h"
 
+#include "savefile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,36 @@ void MakeDirs(const std::string& dir)
         if (p == dir.size() || dir[p] == '/')
             mkdir(dir.substr(0, p).c_str(), 0755);
     }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The whole file, or the system's error number: a read that fails half-way is a failure, not an end.
+int ReadAll(const std::string& path, std::string& text)
+{
+    text.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    char buf[8192];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    close(fd);
+    return error;
 }
 
 template <typename T>
@@ -71,20 +102,53 @@ void Profile::Refresh()
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        lines.clear();
+        const int error = errno;
         known = false;
+        // No file (or no folder for it) yet: nothing is set. Anything else keeps the file from us.
+        if (error == ENOENT || error == ENOTDIR) {
+            lines.clear();
+            unreadable = false;
+            badFile = false;
+        } else {
+            Unreadable(error);
+        }
         return;
     }
+    // A file that could not be read stays so for the whole run, as the user was told, even should it
+    // become readable; another file in its place is read. Once another file was seen, the number of the
+    // one that could not be read may come back for a new file: it is forgotten then.
+    if (badFile && st.st_dev == badDev && st.st_ino == badIno) {
+        unreadable = true;
+        return;
+    }
+    badFile = false;
     long long mt = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (known && st.st_dev == dev && st.st_ino == ino && st.st_size == fsize && mt == mtimeNs)
         return;
-    lines.clear();
-    std::ifstream in(path, std::ios::binary);
+    known = true;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    fsize = st.st_size;
+    mtimeNs = mt;
     std::string text;
-    while (std::getline(in, text)) {
+    if (const int error = ReadAll(path, text)) {
+        // What was read before stays (nothing at the start: the defaults).
+        badFile = true;
+        badDev = st.st_dev;
+        badIno = st.st_ino;
+        Unreadable(error);
+        return;
+    }
+    unreadable = false;
+    lines.clear();
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
         Line l;
-        l.text = text;
-        std::string t = Trim(text);
+        l.text = text.substr(at, end - at);
+        at = end + 1;
+        std::string t = Trim(l.text);
         size_t eq = t.find('=');
         if (!t.empty() && t[0] != '#' && t[0] != ';' && eq != std::string::npos) {
             l.key = Trim(t.substr(0, eq));
@@ -92,11 +156,28 @@ void Profile::Refresh()
         }
         lines.push_back(std::move(l));
     }
-    known = true;
-    dev = st.st_dev;
-    ino = st.st_ino;
-    fsize = st.st_size;
-    mtimeNs = mt;
+}
+
+void Profile::Unreadable(int error)
+{
+    unreadable = true;
+    if (!toldRead)
+        troubles.push_back({Trouble::Unreadable, error});
+    toldRead = true;
+}
+
+void Profile::NotStored(Trouble::Kind kind, int error)
+{
+    if (!toldWrite && !toldRead)
+        troubles.push_back({kind, error});
+    toldWrite = true;
+}
+
+std::vector<Profile::Trouble> Profile::TakeTroubles()
+{
+    std::vector<Trouble> out;
+    out.swap(troubles);
+    return out;
 }
 
 const char* Profile::GetParameter(const char* key)
@@ -130,6 +211,9 @@ int Profile::SetParameters(const std::vector<std::pair<const char*, std::string>
     // Read and write as one step: what another program wrote in between is kept, not overwritten.
     Lock hold(*this);
     Refresh();
+    // Values we could not read would be lost by a new file.
+    if (unreadable)
+        return -1;
     std::vector<Line> next = lines;
     bool changed = false;
     for (const auto& kv : values) {
@@ -177,10 +261,15 @@ void Profile::AcquireLock()
         return;
     // Whatever was read before may be out of date by the time the lock is ours.
     known = false;
-    size_t slash = path.rfind('/');
-    MakeDirs(slash == std::string::npos ? std::string(".") : path.substr(0, slash));
+    MakeDirs(FolderOf(path));
     // Opened anew for every hold: a descriptor shared with a forked child would share the lock as well.
-    lockFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Never through a link, and never waiting on a pipe put in its place.
+    const std::string lockPath = SaveFile::Target(path) + ".lock";
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    // flock needs no write permission: a lock file another user made is ours to lock all the same.
+    if (lockFd < 0)
+        lockFd = open(lockPath.c_str(), O_RDONLY | flags);
     if (lockFd < 0)
         return;
     while (flock(lockFd, LOCK_EX) != 0) {
@@ -205,33 +294,17 @@ void Profile::ReleaseLock()
 
 int Profile::WriteFile(const std::vector<Line>& newLines)
 {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    MakeDirs(dir);
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
+    MakeDirs(FolderOf(SaveFile::Target(path)));
+    SaveFile out;
+    if (!out.Open(path.c_str(), "w")) {
+        NotStored(out.RefusedReadOnly() ? Trouble::ReadOnly : Trouble::NotStored, out.Error());
         return -1;
-    struct stat st;
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    }
     std::string data;
     for (const Line& l : newLines)
         data += l.text + "\n";
-    bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
-        unlink(name.data());
+    if (std::fwrite(data.data(), 1, data.size(), out.Get()) != data.size() || !out.Commit()) {
+        NotStored(Trouble::NotStored, out.Error() ? out.Error() : errno);
         return -1;
     }
     known = false;

@@ -46,14 +46,16 @@ public:
     virtual int SpecialBits() = 0;
 
     // ---- serial number and calibration: settings, then the command ----
+    // The setters give 0 when the setting is stored, else the step's failure (the host has told it): the
+    // command reads back what is stored.
     virtual int SetSerialValue(uint32_t value) = 0;
     virtual void GetSerialLocation(long& address, int& size, bool& inData) = 0;
-    virtual void SetSerialLocation(unsigned long address, int size, bool inData) = 0;
-    virtual void SetSerialFormat(int bigEndian) = 0;
-    virtual void SetSerialAutoInc(bool on) = 0;
+    virtual int SetSerialLocation(unsigned long address, int size, bool inData) = 0;
+    virtual int SetSerialFormat(int bigEndian) = 0;
+    virtual int SetSerialAutoInc(bool on) = 0;
     virtual int SetSerialNumber() = 0;
     virtual void GetCalibLocation(long& address, int& size, bool& inData) = 0;
-    virtual void SetCalibLocation(unsigned long address, int size, bool inData) = 0;
+    virtual int SetCalibLocation(unsigned long address, int size, bool inData) = 0;
     virtual int ReadCalibration(int index) = 0;
 
     // ---- buffer ----

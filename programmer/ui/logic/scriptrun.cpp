@@ -159,7 +159,9 @@ int DoReadLock(ScriptLine& l) { return l.host.ReadLock(); }
 
 int DoSerial(ScriptLine& l) {
     ScriptHost& h = l.host;
-    if (l.Has(1) && h.SetSerialValue(l.num[1]) != 0) return l.Error(1, l.Arg(1));
+    // 0, which the settings cannot hold, was refused by the check: a failure here is a store that failed.
+    if (l.Has(1))
+        if (int r = h.SetSerialValue(l.num[1])) return r;
     if (l.Has(2)) {
         long address = 0;
         int size = 1;
@@ -170,10 +172,12 @@ int DoSerial(ScriptLine& l) {
         // "PROG" chooses the program memory as plainly as "DATA" chooses the data memory.
         if (l.Has(4) && l.tok[4] == "DATA") inData = true;
         if (l.Has(4) && l.tok[4] == "PROG") inData = false;
-        h.SetSerialLocation(static_cast<unsigned long>(address), size, inData);
+        if (int r = h.SetSerialLocation(static_cast<unsigned long>(address), size, inData)) return r;
     }
-    if (l.Has(5)) h.SetSerialFormat(l.tok[5] == "LITTLEENDIAN" ? 0 : 1);
-    if (l.Has(6)) h.SetSerialAutoInc(l.tok[6] != "NO");
+    if (l.Has(5))
+        if (int r = h.SetSerialFormat(l.tok[5] == "LITTLEENDIAN" ? 0 : 1)) return r;
+    if (l.Has(6))
+        if (int r = h.SetSerialAutoInc(l.tok[6] != "NO")) return r;
     return h.SetSerialNumber();
 }
 
@@ -185,7 +189,7 @@ int DoCalibration(ScriptLine& l) {
     l.host.GetCalibLocation(address, size, inData);
     address = static_cast<long>(l.num[1]);
     if (l.Has(2) && l.tok[2] == "DATA") inData = true;
-    l.host.SetCalibLocation(static_cast<unsigned long>(address), size, inData);
+    if (int r = l.host.SetCalibLocation(static_cast<unsigned long>(address), size, inData)) return r;
     return l.host.ReadCalibration(static_cast<int>(l.num[3]));
 }
 

@@ -8,6 +8,7 @@
 #include "filenames.h"
 #include "resulttext.h"
 #include "scripttok.h"
+#include "settingstext.h"
 #include "smalldlgs.h"
 #include "systemtext.h"
 #include "vkit/vfont.h"
@@ -81,6 +82,8 @@ void e2CmdWindow::PostInit() {
     ChipIdFromType();
     UpdateStatusBar();
     UpdateFileMenu();
+    // An unreadable settings file explains the notices that follow.
+    TellSettingsTrouble();
     // Both point to the items as the "&Setup" menu names them.
     if (App()->GetBogoMips() == 0)
         ShowNotice("Sie müssen Kalibrierung im Setup-Menü ausführen\nbevor Sie irgendwelche Lese/Schreib-Vorgänge "
@@ -113,6 +116,15 @@ void e2CmdWindow::Notice(const char*, const char* text) { ShowNotice(text ? text
 void e2CmdWindow::ShowNotice(const std::string& text) {
     vNoticeDialog note(this, "Notice");
     note.Notice(text.c_str());
+}
+
+std::string e2CmdWindow::SettingsTrouble() {
+    return SettingsTroubleText(App()->TakeTroubles(), App()->GetProfilePath());
+}
+
+void e2CmdWindow::TellSettingsTrouble() {
+    const std::string text = SettingsTrouble();
+    if (!text.empty()) ShowNotice(text);
 }
 
 int e2CmdWindow::AskYN(const char* text) {

@@ -114,6 +114,13 @@ public:
     int CmdWriteLock();
     int CmdReadLock();
     int CmdReadSpecial();
+    // A serial-number or calibration setting that did not reach the settings file: the step that relies on
+    // it fails with this notice (and what the settings file said) and a non-zero result.
+    int SettingNotStored(const char* what);
+
+    // ---- the settings file's troubles (e2cmdw.cpp): told once each, when no command runs or holds its lock
+    std::string SettingsTrouble();
+    void TellSettingsTrouble();
 
     // ---- printing (e2print.cpp) ----
     int CmdPrint();

@@ -21,6 +21,9 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     // The user's commands (the guarded ones) hold back a close or an exit until they have returned.
     std::optional<e2App::Running> running;
     if (row->guarded) running.emplace(*app);
+    // Commands run inside commands (busy, ready, progress); the outermost one tells the settings' troubles.
+    static int depth = 0;
+    ++depth;
     if (row->bracketed) app->SetAppBusy();
     const int arg = row->arg;
     switch (row->act) {
@@ -96,4 +99,16 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     case Act::Progress: progressDlg->UpdateDialog(val, nullptr); break;
     }
     if (row->bracketed) app->SetAppReady();
+    --depth;
+    // Not from the kit's own messages, which may come in the middle of a device operation, nor on the way out.
+    switch (row->act) {
+    case Act::Close:
+    case Act::Exit:
+    case Act::SaveQuestion:
+    case Act::CloseProgress:
+    case Act::BusyItems:
+    case Act::Progress: break;
+    default:
+        if (depth == 0) TellSettingsTrouble();
+    }
 }

@@ -137,12 +137,14 @@ int e2CmdWindow::SpecialBits(int arg) {
 }
 
 // A number that cannot be placed or counted on stops a program sequence or script with a failure, instead
-// of leaving the image without it or giving the next chip the same number.
+// of leaving the image without it or giving the next chip the same number. The next number is stored before
+// this one is placed: a number whose successor could not be stored is never given out.
 int e2CmdWindow::CmdSetSerialNumber() {
     if (!winInfo) return kBadParam;
     e2App& app = *App();
     std::string why;
     bool failed = false;
+    bool notStored = false;
     {
         // The number is read and the next one stored under the settings file's lock, so two windows or
         // programs never give out the same number. No dialog opens while it is held.
@@ -162,16 +164,24 @@ int e2CmdWindow::CmdSetSerialNumber() {
         // An automatic type has no size of its own yet: then the buffer bounds the number.
         const long devSize =
             GetDevSize() > 0 ? std::min<long>(GetDevSize(), winInfo->GetBufSize()) : winInfo->GetBufSize();
-        if (autoInc && !NextSerialNumber(value, next)) {
+        if (autoInc && !hold.Held()) {
+            why = "Seriennummer nicht vergeben: die Einstellungen lassen sich nicht sperren";
+            notStored = failed = true;
+        } else if (autoInc && !NextSerialNumber(value, next)) {
             why = "Seriennummer kann nicht weitergezählt werden";
             failed = true;
+        } else if (autoInc && app.SetSerialNumVal(static_cast<int>(next)) != 0) {
+            why = "Seriennummer nicht vergeben: die nächste lässt sich nicht speichern";
+            notStored = failed = true;
         } else if (PlaceSerialNumber(winInfo->GetBufPtr(), devSize, at, value, why) != 0) {
+            // Nobody took a number meanwhile (the lock is ours): this one stays the next. Should the put-back
+            // fail, a number is skipped, never given twice.
+            if (autoInc) app.SetSerialNumVal(static_cast<int>(value));
             failed = true;
-        } else if (autoInc) {
-            app.SetSerialNumVal(static_cast<int>(next));
         }
     }
     if (failed) {
+        if (notStored) return SettingNotStored(why.c_str());
         if (verbose != 0) ShowNotice(why);
         return kBadParam;
     }
@@ -179,6 +189,14 @@ int e2CmdWindow::CmdSetSerialNumber() {
     Draw();
     UpdateStatusBar();
     return 0;
+}
+
+int e2CmdWindow::SettingNotStored(const char* what) {
+    if (verbose != 0) {
+        const std::string trouble = SettingsTrouble();
+        ShowNotice(trouble.empty() ? std::string(what) : std::string(what) + "\n" + trouble);
+    }
+    return kBadParam;
 }
 
 int e2CmdWindow::CmdByteSwap() {
@@ -220,10 +238,12 @@ int e2CmdWindow::SerialNumberOptions() {
     format = app.GetSerialNumFormat();
     SerNumDialog dlg(this, "Seriennummer-Konfiguration");
     if (dlg.SerNumAction(address, inData, autoInc, format, size, value)) {
-        app.SetSerialNumAddress(static_cast<unsigned long>(address), size, inData);
-        app.SetSerialNumVal(static_cast<int>(value));
-        app.SetSerialNumFormat(format);
-        app.SetSerialNumAutoInc(autoInc);
+        // All four are tried, in this order; the next serial number would use whatever is stored.
+        int r = app.SetSerialNumAddress(static_cast<unsigned long>(address), size, inData);
+        r = app.SetSerialNumVal(static_cast<int>(value)) != 0 ? -1 : r;
+        r = app.SetSerialNumFormat(format) != 0 ? -1 : r;
+        r = app.SetSerialNumAutoInc(autoInc) != 0 ? -1 : r;
+        if (r != 0) return SettingNotStored("Seriennummer-Einstellungen nicht gespeichert");
     }
     return 0;
 }
@@ -236,6 +256,8 @@ int e2CmdWindow::OscCalibOption() {
     app.GetCalibrationAddress(address, size, inData);
     unsigned char value = 0;
     OscCalibDialog dlg(this, winInfo, "Kalibrierungsbyte für Oszillator");
-    if (dlg.OscCalibAction(address, inData, value)) app.SetCalibrationAddress(static_cast<unsigned long>(address), size, inData);
+    if (dlg.OscCalibAction(address, inData, value) &&
+        app.SetCalibrationAddress(static_cast<unsigned long>(address), size, inData) != 0)
+        return SettingNotStored("Kalibrierungs-Einstellungen nicht gespeichert");
     return 0;
 }

@@ -56,23 +56,26 @@ public:
     int ReadLock() override { return w.CmdReadLock(); }
     int SpecialBits() override { return w.SpecialBits(0); }
 
-    int SetSerialValue(uint32_t value) override { return app.SetSerialNumVal(static_cast<int>(value)); }
+    // The serial-number and calibration steps read back what is stored: a setting not stored fails them.
+    int SetSerialValue(uint32_t value) override {
+        return Stored(app.SetSerialNumVal(static_cast<int>(value)), kSerial);
+    }
     void GetSerialLocation(long& address, int& size, bool& inData) override {
         app.GetSerialNumAddress(address, size, inData);
     }
-    void SetSerialLocation(unsigned long address, int size, bool inData) override {
-        app.SetSerialNumAddress(address, size, inData);
+    int SetSerialLocation(unsigned long address, int size, bool inData) override {
+        return Stored(app.SetSerialNumAddress(address, size, inData), kSerial);
     }
-    void SetSerialFormat(int bigEndian) override {
-        app.SetSerialNumFormat(bigEndian ? FMT_BIG_ENDIAN : FMT_LITTLE_ENDIAN);
+    int SetSerialFormat(int bigEndian) override {
+        return Stored(app.SetSerialNumFormat(bigEndian ? FMT_BIG_ENDIAN : FMT_LITTLE_ENDIAN), kSerial);
     }
-    void SetSerialAutoInc(bool on) override { app.SetSerialNumAutoInc(on); }
+    int SetSerialAutoInc(bool on) override { return Stored(app.SetSerialNumAutoInc(on), kSerial); }
     int SetSerialNumber() override { return w.CmdSetSerialNumber(); }
     void GetCalibLocation(long& address, int& size, bool& inData) override {
         app.GetCalibrationAddress(address, size, inData);
     }
-    void SetCalibLocation(unsigned long address, int size, bool inData) override {
-        app.SetCalibrationAddress(address, size, inData);
+    int SetCalibLocation(unsigned long address, int size, bool inData) override {
+        return Stored(app.SetCalibrationAddress(address, size, inData), kCalibration);
     }
     int ReadCalibration(int index) override { return w.CmdReadCalibration(index); }
 
@@ -96,6 +99,10 @@ public:
     }
 
 private:
+    static constexpr const char* kSerial = "Seriennummer-Einstellungen nicht gespeichert";
+    static constexpr const char* kCalibration = "Kalibrierungs-Einstellungen nicht gespeichert";
+    int Stored(int r, const char* what) { return r == 0 ? 0 : w.SettingNotStored(what); }
+
     e2CmdWindow& w;
     e2App& app;
 };
@@ -109,7 +116,10 @@ int e2CmdWindow::ScriptError(int line, int kind, const char* arg, const char* ms
 
 int e2CmdWindow::CmdRunScript(bool test) {
     WindowScriptHost host(*this, *App());
-    return RunScript(host, test);
+    const int r = RunScript(host, test);
+    // A program started with a script runs it outside any window command.
+    TellSettingsTrouble();
+    return r;
 }
 
 // With a name the script is taken as it is; without one the user chooses it.

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <grp.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -492,4 +495,362 @@ TEST_F(Settings, TwoProcessesNeverTakeTheSameSerialNumber)
     EXPECT_EQ(*taken.begin(), 0x1000);
     EXPECT_EQ(*taken.rbegin(), 0x1000 + 2 * kEach - 1);
     EXPECT_EQ(E2Profile().GetSerialNumVal(), 0x1000 + 2 * kEach);
+}
+
+namespace {
+
+// Permissions do not hold for root: what an ordinary user meets is run as one (nobody, when the tests run
+// as root), in a forked child.
+constexpr uid_t kNobody = 65534;
+bool AsRoot() { return geteuid() == 0; }
+uid_t User() { return AsRoot() ? kNobody : getuid(); }
+gid_t Group() { return AsRoot() ? kNobody : getgid(); }
+
+// A child process running `body` as that user, and what it says.
+struct UserChild {
+    pid_t pid = -1;
+    int from = -1;
+};
+
+UserChild StartAsUser(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (AsRoot() && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(99);
+        const std::string out = body();
+        _exit(write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 98);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// What the child said; a text naming the failure when it did not end well.
+std::string Said(const UserChild& child)
+{
+    if (child.pid <= 0)
+        return "not started";
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(child.from, buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(child.from);
+    int status = -1;
+    waitpid(child.pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child ended with " + std::to_string(status);
+}
+
+std::string AsUser(const std::function<std::string()>& body) { return Said(StartAsUser(body)); }
+
+std::string Kinds(const std::vector<Profile::Trouble>& troubles)
+{
+    static const char* const kNames[] = {"Unreadable", "ReadOnly", "NotStored"};
+    std::string out;
+    for (const Profile::Trouble& t : troubles)
+        out += (out.empty() ? "" : ",") + std::string(kNames[t.kind]);
+    return out;
+}
+
+// A folder of the user's own under /tmp, with its settings file "e2p.ini" named in KALMISTO_INI; gone
+// with the object.
+struct UserFolder {
+    std::string dir;
+    std::string ini;
+    UserFolder()
+    {
+        char tmpl[] = "/tmp/settings-user-XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "";
+        ini = dir + "/e2p.ini";
+        Own(dir, 0755);
+        setenv("KALMISTO_INI", ini.c_str(), 1);
+    }
+    ~UserFolder()
+    {
+        chmod(dir.c_str(), 0755);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    // The user's, with that mode (a link has none of its own: 0).
+    void Own(const std::string& path, mode_t mode) const
+    {
+        if (AsRoot() && lchown(path.c_str(), User(), Group()) != 0)
+            ADD_FAILURE() << "chown " << path;
+        if (mode != 0)
+            chmod(path.c_str(), mode);
+    }
+    // The file as the test process sees it: kind, mode, owner, link target and bytes.
+    std::string State(const std::string& path) const
+    {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+            return "absent";
+        std::string s = "mode=" + std::to_string(st.st_mode) + " uid=" + std::to_string(st.st_uid);
+        if (S_ISLNK(st.st_mode)) {
+            char to[4096];
+            const ssize_t n = readlink(path.c_str(), to, sizeof to);
+            s += " link=" + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
+        } else if (S_ISREG(st.st_mode)) {
+            s += " text=" + ReadFile(path);
+        }
+        return s;
+    }
+};
+
+const char* const kTenLines = "# set up by the lab's administrator\nPortNumber=2\nInterfaceType=EasyI2C-API\n"
+                              "DeviceType=2416\nBogoMipsX1000=1234\nI2CBusSpeed=SLOW\nLastFile=/data/a.hex?ALL\n"
+                              "SerialNumberVal=0x100\nSerialNumberSize=2\nttyLockDir=/srv/lock\n";
+
+} // namespace
+
+// A settings file that cannot be read, a link, a file or folder we may not write: a run that changes
+// settings (three setters) as an ordinary user. A file that could not be read or written keeps its bytes,
+// owner and mode, and the user is told once; a link stays a link and its target takes the change.
+TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
+{
+    struct Case {
+        const char* what;
+        std::function<void(UserFolder&)> make;
+        std::string said;  // by the run: the port read, the three setters' results, the troubles told
+        const char* changed; // the file that takes the change ("" none: every file stays as it was)
+        const char* lock;    // where the lock file is made ("" none)
+    };
+    auto plain = [](UserFolder& f) {
+        WriteFile(f.ini, kTenLines);
+        f.Own(f.ini, 0644);
+    };
+    auto dotfiles = [](UserFolder& f) {
+        mkdir((f.dir + "/dotfiles").c_str(), 0755);
+        f.Own(f.dir + "/dotfiles", 0755);
+    };
+    const Case cases[] = {
+        {"a plain file", plain, "port=2 set=0,0,0 told=", "e2p.ini", "e2p.ini.lock"},
+        {"left by a run as root, mode 0600",
+         [](UserFolder& f) {
+             WriteFile(f.ini, kTenLines);
+             // For an ordinary user running the tests, a file of its own it may not read.
+             chmod(f.ini.c_str(), AsRoot() ? 0600 : 0000);
+         },
+         "port=-1 set=-1,-1,-1 told=Unreadable", "", "e2p.ini.lock"},
+        {"a folder in its place",
+         [](UserFolder& f) {
+             mkdir(f.ini.c_str(), 0755);
+             f.Own(f.ini, 0755);
+         },
+         "port=-1 set=-1,-1,-1 told=Unreadable", "", "e2p.ini.lock"},
+        {"a link into a dotfiles folder",
+         [&](UserFolder& f) {
+             dotfiles(f);
+             WriteFile(f.dir + "/dotfiles/e2p.ini", kTenLines);
+             f.Own(f.dir + "/dotfiles/e2p.ini", 0644);
+             ASSERT_EQ(symlink("dotfiles/e2p.ini", f.ini.c_str()), 0);
+             f.Own(f.ini, 0);
+         },
+         "port=2 set=0,0,0 told=", "dotfiles/e2p.ini", "dotfiles/e2p.ini.lock"},
+        {"a link to a file not made yet",
+         [&](UserFolder& f) {
+             dotfiles(f);
+             ASSERT_EQ(symlink((f.dir + "/dotfiles/new.ini").c_str(), f.ini.c_str()), 0);
+             f.Own(f.ini, 0);
+         },
+         "port=-1 set=0,0,0 told=", "dotfiles/new.ini", "dotfiles/new.ini.lock"},
+        {"read-only, mode 0444",
+         [&](UserFolder& f) {
+             plain(f);
+             chmod(f.ini.c_str(), 0444);
+         },
+         "port=2 set=-1,-1,-1 told=ReadOnly", "", "e2p.ini.lock"},
+        {"in a folder we may not write",
+         [&](UserFolder& f) {
+             plain(f);
+             chmod(f.dir.c_str(), 0555);
+         },
+         "port=2 set=-1,-1,-1 told=NotStored", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolder f;
+        c.make(f);
+        const std::string before = f.State(f.ini);
+        const std::string said = AsUser([] {
+            E2Profile p;
+            const int port = p.GetParPortNo();
+            const int s1 = p.SetParPortNo(3);
+            const std::string told = Kinds(p.TakeTroubles());
+            const int s2 = p.SetI2CSpeed(4);
+            const int s3 = p.SetLastFile("/data/b.bin", 7);
+            // Told once: nothing more after the first.
+            return "port=" + std::to_string(port) + " set=" + std::to_string(s1) + "," + std::to_string(s2) + "," +
+                   std::to_string(s3) + " told=" + told + Kinds(p.TakeTroubles());
+        });
+        EXPECT_EQ(said, c.said);
+        const std::string changed = *c.changed ? f.dir + "/" + c.changed : "";
+        if (changed.empty()) {
+            EXPECT_EQ(f.State(f.ini), before);
+        } else {
+            const std::string text = ReadFile(changed);
+            EXPECT_NE(text.find("PortNumber=3\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("I2CBusSpeed=TURBO\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("LastFile=/data/b.bin?ALL\n"), std::string::npos) << text;
+            struct stat st;
+            EXPECT_TRUE(stat(changed.c_str(), &st) == 0 && st.st_uid == User()) << changed;
+            if (changed != f.ini) { // a link stays the same link
+                EXPECT_EQ(f.State(f.ini), before);
+            }
+        }
+        // The lock lies beside the file a link leads to: programs reaching it through other links share it.
+        if (*c.lock) {
+            EXPECT_EQ(access((f.dir + "/" + c.lock).c_str(), F_OK), 0) << c.lock;
+        }
+        EXPECT_EQ(access((f.ini + ".lock").c_str(), F_OK) == 0, std::string(c.lock) == "e2p.ini.lock");
+    }
+}
+
+// The file that could not be read stays unread and unwritten for the run, as the user was told, even when
+// it becomes readable; another file put in its place is read and written again.
+TEST(SettingsFile, AnUnreadableFileStaysSoForTheRun)
+{
+    UserFolder f;
+    WriteFile(f.ini, kTenLines);
+    f.Own(f.ini, 0);
+    chmod(f.ini.c_str(), 0000);
+    const std::string said = AsUser([&] {
+        E2Profile p;
+        std::string out;
+        auto say = [&out](int v) { out += std::to_string(v) + " "; };
+        say(p.GetParPortNo());
+        chmod(f.ini.c_str(), 0644);
+        say(p.SetParPortNo(3));
+        say(p.GetParPortNo());
+        WriteFile(f.ini + ".new", "PortNumber=4\n");
+        std::rename((f.ini + ".new").c_str(), f.ini.c_str());
+        say(p.GetParPortNo());
+        say(p.SetParPortNo(1));
+        return out + Kinds(p.TakeTroubles());
+    });
+    EXPECT_EQ(said, "-1 -1 -1 4 0 Unreadable");
+    EXPECT_EQ(ReadFile(f.ini), "PortNumber=1\n");
+}
+
+// Serial numbers taken by two programs at once (as the window takes them) with lock files of every kind,
+// as an ordinary user: a lock file another user made, which we may not write, is locked through a
+// read-only descriptor, and a folder likewise; where no lock can be had, `Held` says so and no number is
+// taken. Either all numbers are distinct or none is given out.
+TEST(SettingsFile, SerialNumbersUnderEveryKindOfLockFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lock)> make;
+        bool held;
+    };
+    const Case cases[] = {
+        {"another user's, mode 0644",
+         [](const std::string& lock) {
+             WriteFile(lock, "");
+             // An ordinary user running the tests makes its own one read-only instead.
+             chmod(lock.c_str(), AsRoot() ? 0644 : 0444);
+         },
+         true},
+        {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0755); }, true},
+        {"a dangling link", [](const std::string& lock) { ASSERT_EQ(symlink("/nonexistent/lock", lock.c_str()), 0); },
+         false},
+        {"a link to a file",
+         [](const std::string& lock) {
+             WriteFile(lock + ".real", "");
+             ASSERT_EQ(symlink((lock + ".real").c_str(), lock.c_str()), 0);
+         },
+         false},
+    };
+    constexpr int kEach = 25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolder f;
+        WriteFile(f.ini, "SerialNumberVal=0x1000\n");
+        f.Own(f.ini, 0644);
+        c.make(f.ini + ".lock");
+        auto take = [] {
+            E2Profile p;
+            std::string out;
+            for (int i = 0; i < kEach; ++i) {
+                Profile::Lock hold(p);
+                if (!hold.Held())
+                    return out + "unlocked ";
+                const int v = p.GetSerialNumVal();
+                if (p.SetSerialNumVal(v + 1) != 0)
+                    return out + "unstored ";
+                out += std::to_string(v) + " ";
+            }
+            return out;
+        };
+        const UserChild both[2] = {StartAsUser(take), StartAsUser(take)};
+        const std::string taken[2] = {Said(both[0]), Said(both[1])};
+        std::set<int> numbers;
+        int count = 0;
+        for (const std::string& t : taken) {
+            std::istringstream in(t);
+            for (int v; in >> v; ++count)
+                numbers.insert(v);
+        }
+        if (c.held) {
+            EXPECT_EQ(count, 2 * kEach) << taken[0] << "| " << taken[1];
+            EXPECT_EQ(numbers.size(), static_cast<size_t>(2 * kEach));
+            EXPECT_EQ(E2Profile().GetSerialNumVal(), 0x1000 + 2 * kEach);
+        } else {
+            EXPECT_EQ(taken[0], "unlocked ");
+            EXPECT_EQ(taken[1], "unlocked ");
+            EXPECT_EQ(E2Profile().GetSerialNumVal(), 0x1000);
+        }
+    }
+}
+
+// Every kind of setter reports a write that did not happen, also those that have nothing else to report.
+TEST(SettingsFile, EverySetterReportsAWriteThatDidNotHappen)
+{
+    UserFolder f;
+    mkdir(f.ini.c_str(), 0755); // unreadable, so never written
+    const std::string said = AsUser([] {
+        E2Profile p;
+        const std::vector<std::pair<const char*, std::function<int()>>> setters = {
+            {"format", [&] { return p.SetSerialNumFormat(FMT_LITTLE_ENDIAN); }},
+            {"COM", [&] { return p.SetCOMAddress(0x3F8, 0x2F8, 0, 0); }},
+            {"LPT", [&] { return p.SetLPTAddress(0x378, 0, 0); }},
+            {"file type", [&] { return p.SetDefaultFileType(INTEL); }},
+            {"polarity", [&] { return p.SetPolarityControl(0x01); }},
+            {"options", [&] { return p.SetProgramOptions(0x41); }},
+            {"serial location", [&] { return p.SetSerialNumAddress(0x10, 2, true); }},
+            {"calibration location", [&] { return p.SetCalibrationAddress(0x3FF, 1, false); }},
+            {"serial value", [&] { return p.SetSerialNumVal(7); }},
+            {"last file", [&] { return p.SetLastFile("/data/a.hex", 1); }},
+            {"device type", [&] { return p.SetLastDevType(0x3001A); }},
+            {"interface", [&] { return p.SetParInterfType(EASYI2C_API); }},
+            {"switch", [&] { return p.SetSerialNumAutoInc(false); }},
+            {"text", [&] { return p.SetLockDir("/srv/lock"); }},
+            {"speed", [&] { return p.SetPICSpeed(4); }},
+            {"decimal", [&] { return p.SetPowerUpDelay(300); }},
+        };
+        std::string done;
+        for (const auto& [name, set] : setters)
+            if (set() == 0)
+                done += std::string(name) + " ";
+        return done;
+    });
+    EXPECT_EQ(said, "");
+}
+
+// The value texts are made in one place: a key written alone and one written in a group read the same.
+TEST_F(Settings, ValueTextsAreTheSameAloneAndInAGroup)
+{
+    E2Profile& p = With("");
+    EXPECT_EQ(p.SetLogEnabled(true), 0);
+    EXPECT_EQ(p.SetProgramOptions(0x201), 0);
+    EXPECT_EQ(p.SetBogoMips(-5), 0);
+    EXPECT_EQ(p.SetSerialNumAddress(0x1F0, 2, false), 0);
+    EXPECT_EQ(p.SetSerialNumVal(0x1F0), 0);
+    EXPECT_EQ(ReadFile(path), "LogEnabled=YES\nReloadOption=YES\nReadFlashOption=NO\nReadEEpromOption=NO\n"
+                              "ByteSwapOption=NO\nSetIDkeyOption=NO\nReadOscCalibration=NO\nEraseOption=NO\n"
+                              "WriteFlashOption=NO\nWriteEEpromOption=NO\nWriteSecurityOption=YES\nBogoMipsX1000=-5\n"
+                              "SerialNumberAddr=0x1F0\nSerialNumberSize=2\nSerialNumberType=PROG\n"
+                              "SerialNumberVal=0x1F0\n");
 }

@@ -28,6 +28,10 @@ public:
     bool serialInData = false, calibInData = false;
     int serialBigEndian = 1;
     bool serialAutoInc = true;
+    // The one settings setter ("SerialValue", "SerialLocation", "SerialFormat", "SerialAutoInc",
+    // "CalibLocation") that stores nothing and gives kNotStored, as when the settings file cannot be written.
+    std::string refuse;
+    static constexpr int kNotStored = -2;
     int fileFormat = 0;
     long bufferSize = 2048;
 
@@ -71,19 +75,32 @@ public:
     int SpecialBits() override { return Log("SpecialBits"); }
     int SetSerialValue(uint32_t v) override {
         if (v == 0) return -2;
+        if (refuse == "SerialValue") return kNotStored;
         serialValue = v;
         return 0;
     }
     void GetSerialLocation(long& a, int& s, bool& d) override { a = serialAddress, s = serialSize, d = serialInData; }
-    void SetSerialLocation(unsigned long a, int s, bool d) override {
+    int SetSerialLocation(unsigned long a, int s, bool d) override {
+        if (refuse == "SerialLocation") return kNotStored;
         serialAddress = static_cast<long>(a), serialSize = s, serialInData = d;
+        return 0;
     }
-    void SetSerialFormat(int big) override { serialBigEndian = big; }
-    void SetSerialAutoInc(bool on) override { serialAutoInc = on; }
+    int SetSerialFormat(int big) override {
+        if (refuse == "SerialFormat") return kNotStored;
+        serialBigEndian = big;
+        return 0;
+    }
+    int SetSerialAutoInc(bool on) override {
+        if (refuse == "SerialAutoInc") return kNotStored;
+        serialAutoInc = on;
+        return 0;
+    }
     int SetSerialNumber() override { return Log("SetSerialNumber"); }
     void GetCalibLocation(long& a, int& s, bool& d) override { a = calibAddress, s = calibSize, d = calibInData; }
-    void SetCalibLocation(unsigned long a, int s, bool d) override {
+    int SetCalibLocation(unsigned long a, int s, bool d) override {
+        if (refuse == "CalibLocation") return kNotStored;
         calibAddress = static_cast<long>(a), calibSize = s, calibInData = d;
+        return 0;
     }
     int ReadCalibration(int index) override { return Log("ReadCalibration " + std::to_string(index)); }
     int ByteSwap() override { return Log("ByteSwap"); }

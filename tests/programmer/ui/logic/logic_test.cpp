@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <cerrno>
+
 #include "dispatchtable.h"
 #include "filenames.h"
 #include "forked.h"
 #include "hexgeom.h"
 #include "resulttext.h"
 #include "scripttok.h"
+#include "settingstext.h"
 
 TEST(ResultText, EveryCodeHasItsTextAndDialogKind) {
     struct Case {
@@ -222,4 +225,23 @@ TEST(ScriptTokens, QuotesBlanksAndTheTokenLimit) {
     const V t = ScriptTokenize(forty);
     ASSERT_EQ(t.size(), 32u);
     EXPECT_EQ(t.back(), "t31");
+}
+
+// What the user reads when the settings file fails: its name and what failed, then what that means.
+TEST(SettingsTrouble, TextsNameTheFileAndTheConsequence) {
+    const std::string file = "/home/lab/.config/kalmisto/e2p.ini";
+    const std::string named = "Einstellungen \"" + file + "\" ";
+    const std::string notStored = "Änderungen werden nicht gespeichert";
+    EXPECT_EQ(SettingsTroubleText({Profile::Trouble::Unreadable, EACCES}, file),
+              named + "nicht lesbar (keine Berechtigung):\nStandardwerte für diesen Lauf, " + notStored);
+    EXPECT_EQ(SettingsTroubleText({Profile::Trouble::ReadOnly, EACCES}, file),
+              named + "schreibgeschützt:\n" + notStored);
+    EXPECT_EQ(SettingsTroubleText({Profile::Trouble::NotStored, EACCES}, file),
+              named + "nicht speicherbar (Ordner nicht beschreibbar):\n" + notStored);
+    EXPECT_EQ(SettingsTroubleText({Profile::Trouble::NotStored, 1234}, file),
+              named + "nicht speicherbar (Systemfehler 1234):\n" + notStored);
+    EXPECT_EQ(SettingsTroubleText(std::vector<Profile::Trouble>{}, file), "");
+    EXPECT_EQ(SettingsTroubleText({{Profile::Trouble::Unreadable, EISDIR}, {Profile::Trouble::ReadOnly, 0}}, file),
+              named + "nicht lesbar (ist ein Ordner):\nStandardwerte für diesen Lauf, " + notStored + "\n" + named +
+                  "schreibgeschützt:\n" + notStored);
 }

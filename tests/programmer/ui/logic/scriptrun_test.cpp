@@ -187,6 +187,32 @@ TEST(ScriptKeywords, SerialNumberSettings) {
     EXPECT_TRUE(h.serialAutoInc);
 }
 
+// The serial-number and calibration commands read back what the script stored: a setting that was not
+// stored ends the script with the host's failure before the command could use the old one.
+TEST(ScriptKeywords, SettingsNotStoredStopTheirCommand) {
+    struct Case {
+        const char* line;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"SERIALNUMBER 7\n", "SerialValue"},
+        {"SERIALNUMBER 7 0x30\n", "SerialLocation"},
+        {"SERIALNUMBER 7 0x30 3 PROG LITTLEENDIAN\n", "SerialFormat"},
+        {"SERIALNUMBER 7 0x30 3 PROG LITTLEENDIAN NO\n", "SerialAutoInc"},
+        {"READ-CALIBRATION 0x10 DATA 1\n", "CalibLocation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FakeHost h;
+        h.refuse = c.refused;
+        EXPECT_EQ(RunText(h, c.line, false), FakeHost::kNotStored);
+        EXPECT_TRUE(h.calls.empty()) << h.calls.at(0);
+        FakeHost stored;
+        EXPECT_EQ(RunText(stored, c.line, false), 0);
+        EXPECT_EQ(stored.calls.size(), 1u);
+    }
+}
+
 TEST(ScriptKeywords, CalibrationKeepsTheSize) {
     FakeHost h;
     h.calibSize = 2;

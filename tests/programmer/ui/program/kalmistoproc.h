@@ -2,6 +2,7 @@
 // where the test says, and an end by its pid only.
 #pragma once
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,7 +28,12 @@ struct Launch {
     std::string stderrPath;   // empty: the test's own standard error
     bool inDir = false;       // start in `dir` (relative file names land there)
     std::string locale;       // LC_ALL for the program; empty: the test's own
+    bool asUser = false;      // run as an ordinary user: nobody, when the test runs as root
 };
+
+// The user a program started with `asUser` runs as.
+inline uid_t UserId() { return geteuid() == 0 ? 65534 : geteuid(); }
+inline gid_t GroupId() { return geteuid() == 0 ? 65534 : getegid(); }
 
 // Forks and starts Kalmisto with `args`; returns the child's pid (or -1). The child never reaches a real port.
 inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
@@ -39,6 +45,9 @@ inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
     setenv("VKIT_DUMP", l.dump.c_str(), 1);
     if (!l.locale.empty()) setenv("LC_ALL", l.locale.c_str(), 1);
     if (!l.stderrPath.empty() && !freopen(l.stderrPath.c_str(), "w", stderr)) _exit(126);
+    // Permissions do not hold for root.
+    if (l.asUser && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(GroupId()) != 0 || setuid(UserId()) != 0))
+        _exit(126);
     const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
     std::vector<char*> argv{const_cast<char*>(prog.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +30,7 @@ protected:
         char tmpl[] = "/tmp/kalmistoscriptXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
+        dump = dir + "/dump.txt";
         // A calibrated program with a port chosen, so the first window asks nothing.
         std::ofstream(dir + "/e2p.ini") << "BogoMipsX1000=1000\nPortNumber=0\n";
     }
@@ -37,24 +41,34 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
 
-    void Start(const std::vector<std::string>& args, const std::string& locale = {}) {
-        pid = kproc::Spawn({dir, dir + "/dump.txt", dir + "/stderr.txt", false, locale}, args);
+    void Start(const std::vector<std::string>& args, const std::string& locale = {}, bool asUser = false) {
+        pid = kproc::Spawn({dir, dump, dir + "/stderr.txt", false, locale, asUser}, args);
         ASSERT_GT(pid, 0);
     }
 
     // Waits for the end (a bound, not a pace: a busy machine only makes it slower) and gives the exit status.
-    int Finish() {
+    int Finish() { return Finish(pid); }
+    static int Finish(pid_t& child) {
         int status = 0;
         pid_t r = 0;
-        for (int i = 0; i < 6000 && (r = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        for (int i = 0; i < 6000 && (r = waitpid(child, &status, WNOHANG)) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (r != pid) return -1;  // still running: TearDown ends it
-        pid = -1;
+        if (r != child) return -1;  // still running: the caller ends it
+        child = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The folder and the settings file belong to the user the program runs as with `asUser`.
+    void OwnedByUser(const std::string& path, mode_t mode) {
+        if (geteuid() == 0) {
+            ASSERT_EQ(lchown(path.c_str(), kproc::UserId(), kproc::GroupId()), 0) << path;
+        }
+        if (mode != 0) {
+            ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+        }
+    }
+
     std::string State() {
-        const std::string dump = dir + "/dump.txt";
         std::remove(dump.c_str());
         kill(pid, SIGUSR1);
         for (int i = 0; i < 500; ++i) {
@@ -99,6 +113,7 @@ protected:
     std::string Stderr() { return ReadFile(dir + "/stderr.txt"); }
 
     std::string dir;
+    std::string dump;
     pid_t pid = -1;
 };
 
@@ -228,6 +243,214 @@ TEST_F(ScriptProgram, LoadThatStoredNothingEndsTheRun) {
     EXPECT_EQ(Finish(), 1);
     EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -42\n"), std::string::npos) << Stderr();
     EXPECT_NE(access((dir + "/out.bin").c_str(), F_OK), 0);
+}
+
+// ---- the settings file, as an ordinary user would meet it (nobody, when the tests run as root) ----
+
+// A file's kind, mode, owner, link and bytes, as the test sees it.
+std::string FileState(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return "absent";
+    std::string s = "mode=" + std::to_string(st.st_mode) + " uid=" + std::to_string(st.st_uid);
+    if (S_ISLNK(st.st_mode)) {
+        char to[4096];
+        const ssize_t n = readlink(path.c_str(), to, sizeof to);
+        return s + " link=" + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    return s + " text=" + ReadFile(path);
+}
+
+// A run that changes settings (a device chosen, a file saved) with a settings file that cannot be read, a
+// read-only one, one in a folder the user may not write, and a link: the window says once what happens to
+// the settings, the run itself goes through, and the file keeps its bytes, owner and link (a link's target
+// takes the change).
+TEST_F(ScriptProgram, SettingsFileTroublesAreToldOnceAndTheFileKept) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> notices;  // in the order the window shows them
+        const char* changed;               // the file that takes the change; "" none
+    };
+    const std::string ini = dir + "/e2p.ini";
+    // With the keys the I2C device sets up, nothing is written before the script: a file that cannot be
+    // written is met, and told, when the script has run.
+    const std::string settings =
+        "BogoMipsX1000=1000\nPortNumber=0\nDeviceType=2402\nI2CBaseAddress=0xA0\nI2CBusPageWrite=16\n";
+    const Case cases[] = {
+        {"left by a run as root, mode 0600",
+         [&] {
+             Write("e2p.ini", settings);
+             // For an ordinary user running the tests, a file of its own it may not read.
+             chmod(ini.c_str(), geteuid() == 0 ? 0600 : 0000);
+         },
+         // The defaults hold for this run: the program is not calibrated and has no port.
+         {"\" nicht lesbar (keine Berechtigung):", "Kalibrierung", "Hardware Setup"}, ""},
+        {"read-only, mode 0444",
+         [&] {
+             Write("e2p.ini", settings);
+             OwnedByUser(ini, 0444);
+         },
+         {"\" schreibgesch"}, ""},
+        {"in a folder the user may not write",
+         [&] {
+             Write("e2p.ini", settings);
+             OwnedByUser(ini, 0644);
+             OwnedByUser(dir, 0555);
+         },
+         {"\" nicht speicherbar (Ordner nicht beschreibbar)"}, ""},
+        {"a link into a dotfiles folder",
+         [&] {
+             ASSERT_EQ(mkdir((dir + "/dotfiles").c_str(), 0755), 0);
+             OwnedByUser(dir + "/dotfiles", 0755);
+             Write("dotfiles/e2p.ini", settings);
+             OwnedByUser(dir + "/dotfiles/e2p.ini", 0644);
+             ASSERT_EQ(symlink("dotfiles/e2p.ini", ini.c_str()), 0);
+             OwnedByUser(ini, 0);
+         },
+         {}, "dotfiles/e2p.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(dir.c_str(), 0755);
+        kproc::RemoveDir(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        OwnedByUser(dir, 0755);
+        const std::string out = dir + "/out";
+        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        OwnedByUser(out, 0755);
+        dump = out + "/dump.txt";
+        Write("run.e2s", "SELECTDEVICE 2416\nCLEARBUFFER\nSAVE-ALL " + out + "/image.bin bin\n");
+        c.make();
+        const std::string before = FileState(ini);
+        Start({"-s", dir + "/run.e2s"}, {}, true);
+        for (const std::string& notice : c.notices) AnswerNotice(notice);
+        // A second notice would keep the program waiting.
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(ReadFile(out + "/image.bin"), std::string(2048, '\xFF'));
+        if (!*c.changed) {
+            EXPECT_EQ(FileState(ini), before);
+        } else {
+            EXPECT_EQ(FileState(ini), before);  // the same link
+            const std::string text = ReadFile(dir + "/" + c.changed);
+            EXPECT_NE(text.find("DeviceType=2416\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("LastFile=" + out + "/image.bin?ALL\n"), std::string::npos) << text;
+        }
+    }
+    chmod(dir.c_str(), 0755);
+}
+
+// The serial-number counter cannot be stored (the settings file may be written, its folder not, so no new
+// file can be made): the first SERIALNUMBER fails, said in the window, and the run ends non-zero before any
+// chip or file gets a number.
+TEST_F(ScriptProgram, SerialNumbersWithAnUnstorableCounterEndTheRun) {
+    const std::string out = dir + "/out";
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    OwnedByUser(out, 0755);
+    dump = out + "/dump.txt";
+    // With the keys the I2C device sets up, nothing is written before the script: the serial number's notice
+    // is the first to tell why.
+    Write("e2p.ini", "BogoMipsX1000=1000\nPortNumber=0\nDeviceType=2402\nI2CBaseAddress=0xA0\n"
+                     "I2CBusPageWrite=16\nSerialNumberVal=0x100\nSerialNumberSize=2\n");
+    OwnedByUser(dir + "/e2p.ini", 0644);
+    Write("e2p.ini.lock", "");
+    OwnedByUser(dir + "/e2p.ini.lock", 0644);
+    Write("two.e2s", "SERIALNUMBER\nSAVE-ALL " + out + "/first.bin bin\nSERIALNUMBER\nSAVE-ALL " + out +
+                         "/second.bin bin\n");
+    OwnedByUser(dir, 0555);
+    const std::string before = FileState(dir + "/e2p.ini");
+    Start({"-s", dir + "/two.e2s"}, {}, true);
+    const std::string state = AnswerNotice("Seriennummer nicht vergeben");
+    EXPECT_NE(state.find("nicht speicherbar (Ordner nicht beschreibbar)"), std::string::npos) << state;
+    AnswerNotice("Programmierung fehlgeschlagen (-2)");
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_NE(Stderr().find("Kalmisto: Script-Ergebnis -2\n"), std::string::npos) << Stderr();
+    EXPECT_NE(access((out + "/first.bin").c_str(), F_OK), 0);
+    EXPECT_EQ(FileState(dir + "/e2p.ini"), before);
+    chmod(dir.c_str(), 0755);
+}
+
+// Two programs taking 25 serial numbers each, as an ordinary user, with a lock file they cannot open for
+// writing: another user's (the case a shared settings file has), or a folder. The lock is taken read-only
+// and the 50 numbers are distinct. With no lock to be had (a dangling link), every SERIALNUMBER fails and
+// no number is given out; those two runs go one after the other, since each must be answered in its window.
+TEST_F(ScriptProgram, TwoProgramsTakingSerialNumbersGetFiftyOrFail) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lock)> make;
+        bool held;
+    };
+    const Case cases[] = {
+        {"another user's lock file, mode 0644",
+         [](const std::string& lock) {
+             std::ofstream(lock).flush();
+             // An ordinary user running the tests makes its own one read-only instead.
+             chmod(lock.c_str(), geteuid() == 0 ? 0644 : 0444);
+         },
+         true},
+        {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0755); }, true},
+        {"a dangling link", [](const std::string& lock) { ASSERT_EQ(symlink("/nonexistent/lock", lock.c_str()), 0); },
+         false},
+    };
+    constexpr int kEach = 25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kproc::RemoveDir(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        OwnedByUser(dir, 0755);
+        Write("e2p.ini", "BogoMipsX1000=1000\nPortNumber=0\nDeviceType=2402\nSerialNumberVal=0x1000\n"
+                         "SerialNumberSize=4\nSerialNumberAddr=0\n");
+        OwnedByUser(dir + "/e2p.ini", 0644);
+        c.make(dir + "/e2p.ini.lock");
+        for (const char* tag : {"a", "b"}) {
+            std::string script;
+            for (int i = 0; i < kEach; ++i)
+                script += "SERIALNUMBER\nSAVE-ALL " + dir + "/" + tag + std::to_string(i) + ".bin bin\n";
+            Write(std::string(tag) + ".e2s", script);
+        }
+        pid_t both[2] = {-1, -1};
+        std::vector<int> status;
+        for (int i = 0; i < 2; ++i) {
+            const std::string tag = i == 0 ? "a" : "b";
+            const kproc::Launch launch{dir, dir + "/dump-" + tag + ".txt", dir + "/stderr-" + tag + ".txt", false, {},
+                                       true};
+            both[i] = kproc::Spawn(launch, {"-s", dir + "/" + tag + ".e2s"});
+            ASSERT_GT(both[i], 0);
+            if (!c.held) {
+                pid = both[i];
+                dump = dir + "/dump-" + tag + ".txt";
+                AnswerNotice("Seriennummer nicht vergeben");
+                AnswerNotice("Programmierung fehlgeschlagen (-2)");
+                pid = -1;
+                status.push_back(Finish(both[i]));
+            }
+        }
+        if (c.held)
+            for (pid_t& p : both) status.push_back(Finish(p));
+        for (pid_t& p : both) kproc::Stop(p);
+        std::set<uint32_t> numbers;
+        int files = 0;
+        for (const char* tag : {"a", "b"})
+            for (int i = 0; i < kEach; ++i) {
+                const std::string image = ReadFile(dir + "/" + tag + std::to_string(i) + ".bin");
+                if (image.size() < 4) continue;
+                ++files;
+                numbers.insert(static_cast<uint32_t>(static_cast<unsigned char>(image[0])) << 24 |
+                               static_cast<uint32_t>(static_cast<unsigned char>(image[1])) << 16 |
+                               static_cast<uint32_t>(static_cast<unsigned char>(image[2])) << 8 |
+                               static_cast<unsigned char>(image[3]));
+            }
+        const std::string settings = ReadFile(dir + "/e2p.ini");
+        if (c.held) {
+            EXPECT_EQ(status, (std::vector<int>{0, 0}));
+            EXPECT_EQ(files, 2 * kEach);
+            EXPECT_EQ(numbers.size(), static_cast<size_t>(2 * kEach));
+            EXPECT_NE(settings.find("SerialNumberVal=0x1032\n"), std::string::npos) << settings;
+        } else {
+            EXPECT_EQ(status, (std::vector<int>{1, 1}));
+            EXPECT_EQ(files, 0);
+            EXPECT_NE(settings.find("SerialNumberVal=0x1000\n"), std::string::npos) << settings;
+        }
+    }
 }
 
 }  // namespace

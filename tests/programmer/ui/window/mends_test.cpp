@@ -554,3 +554,24 @@ TEST_F(KalmistoTest, RunScriptItemShowsAScriptJustLoadedConverted) {
     EXPECT_EQ(label, "Ausführen " + ShownText(script));
     EXPECT_EQ(label.find("\xC3"), std::string::npos) << label;
 }
+
+// A settings file that becomes unreadable while the window is open (a folder in its place, which holds for
+// root too) is named once, after the menu command that met it; the next command that changes a setting says
+// nothing more, and nothing replaces the folder. (At the start, the window says it when it opens.)
+TEST_F(KalmistoTest, AnUnreadableSettingsFileIsToldOnceAfterTheCommand) {
+    const std::string ini = std::getenv("KALMISTO_INI");
+    Open();
+    shown.clear();
+    ASSERT_EQ(std::rename(ini.c_str(), (ini + ".aside").c_str()), 0);
+    ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+    ASSERT_TRUE(vTest::Menu(*win, 176));  // 2401-A
+    ASSERT_TRUE(vTest::Menu(*win, 181));
+    struct stat st;
+    EXPECT_TRUE(stat(ini.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    rmdir(ini.c_str());
+    ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
+    EXPECT_EQ(app.GetParPortNo(), 1);  // the file in its place again is read
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Einstellungen \"" + ini +
+                                                "\" nicht lesbar (ist ein Ordner):\nStandardwerte für diesen Lauf, "
+                                                "Änderungen werden nicht gespeichert"});
+}

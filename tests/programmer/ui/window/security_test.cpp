@@ -1,6 +1,7 @@
 // The window's lock and fuse commands, bits dialog, serial number and scripts, on a simulated 24C02 behind
 // the EasyI2C adapter. Modal dialogs are answered in-process through the kit's hook.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -323,6 +324,49 @@ TEST_F(CommandWindow, SerialNumberRefusals) {
     EXPECT_EQ(a.notices, (std::vector<std::string>{"Seriennummer kann nicht weitergezählt werden",
                                                   "Seriennummer: Größe muss 1 bis 4 Bytes sein",
                                                   "Seriennummer: Adresse außerhalb des Device"}));
+}
+
+// A serial number is given only under the settings file's lock and with its successor stored: without the
+// lock (its file a dangling link), or with a settings file that cannot be written (here unreadable, a
+// folder in its place, which holds for root too), the command, the settings dialog's OK and a script fail
+// with a notice, and the image and the counter stay as they were.
+TEST_F(CommandWindow, SerialNumberNeedsTheLockAndAStoredCounter) {
+    w->CmdClearBuf(7);
+    App()->SetSerialNumVal(0x41);
+    App()->SetSerialNumAddress(0, 2, false);
+    App()->SetSerialNumAutoInc(true);
+    App()->SetSerialNumFormat(FMT_BIG_ENDIAN);
+    const std::string ini = App()->GetProfilePath();
+    Answers a;
+
+    std::remove((ini + ".lock").c_str());
+    ASSERT_EQ(symlink("/nonexistent/lock", (ini + ".lock").c_str()), 0);
+    EXPECT_LT(w->CmdSetSerialNumber(), 0);
+    std::remove((ini + ".lock").c_str());
+    ASSERT_EQ(a.notices.size(), 1u);
+    EXPECT_EQ(a.notices[0], "Seriennummer nicht vergeben: die Einstellungen lassen sich nicht sperren");
+
+    ASSERT_EQ(std::rename(ini.c_str(), (ini + ".aside").c_str()), 0);
+    ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+    EXPECT_LT(w->CmdSetSerialNumber(), 0);
+    a.by["Seriennummer-Konfiguration"] = [](vModalDialog& d) { vTest::Press(d, M_OK); };
+    EXPECT_LT(w->SerialNumberOptions(), 0);
+    App()->ScriptPath() = Script("SERIALNUMBER 0x50\n");
+    EXPECT_LT(w->CmdRunScript(false), 0);
+    rmdir(ini.c_str());
+    ASSERT_EQ(std::rename((ini + ".aside").c_str(), ini.c_str()), 0);
+    EXPECT_EQ(App()->GetSerialNumVal(), 0x41);  // the file in its place again is read, the counter unchanged
+
+    EXPECT_EQ(doc->GetBufPtr()[0], 0xFF);
+    EXPECT_EQ(doc->GetBufPtr()[1], 0xFF);
+    ASSERT_EQ(a.notices.size(), 5u);
+    // The first failure also says what the settings file did, once.
+    const std::string first = "Seriennummer nicht vergeben: die nächste lässt sich nicht speichern\n"
+                              "Einstellungen \"" + ini + "\" nicht lesbar (ist ein Ordner)";
+    EXPECT_EQ(a.notices[1].rfind(first, 0), 0u) << a.notices[1];
+    EXPECT_EQ(a.notices[2], "Seriennummer-Einstellungen nicht gespeichert");
+    EXPECT_EQ(a.notices[3], "Seriennummer-Einstellungen nicht gespeichert");
+    EXPECT_EQ(a.notices[4], "Programmierung fehlgeschlagen (-2)");
 }
 
 // A 24C02 has no calibration byte: the read's error is shown as its text and the field keeps what it held.
