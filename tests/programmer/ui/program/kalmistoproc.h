@@ -2,6 +2,7 @@
 // where the test says, and an end by its pid only.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -45,14 +46,17 @@ inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
     setenv("VKIT_DUMP", l.dump.c_str(), 1);
     if (!l.locale.empty()) setenv("LC_ALL", l.locale.c_str(), 1);
     if (!l.stderrPath.empty() && !freopen(l.stderrPath.c_str(), "w", stderr)) _exit(126);
+    const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
+    // Opened before the user changes: the build tree may lie where that user cannot go (in root's home).
+    const int exe = open(prog.c_str(), O_RDONLY | O_CLOEXEC);
+    if (exe < 0) _exit(127);
     // Permissions do not hold for root.
     if (l.asUser && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(GroupId()) != 0 || setuid(UserId()) != 0))
         _exit(126);
-    const std::string prog = std::string(LAB_BIN_DIR) + "/Kalmisto";
     std::vector<char*> argv{const_cast<char*>(prog.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
+    fexecve(exe, argv.data(), environ);
     _exit(127);
 }
 
