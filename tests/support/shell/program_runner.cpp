@@ -52,8 +52,9 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     pid_ = -1;
     return false;
   }
-  // --onlyvisible: GTK also makes a hidden leader window with the same title.
-  WaitUntil(10000, [&] {
+  // --onlyvisible: GTK also makes a hidden leader window with the same title. The wait is generous because
+  // under a whole parallel suite a first GTK window (fonts, theme, session bus) can take well over 10 s.
+  WaitUntil(30000, [&] {
     std::istringstream(CommandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null")) >> window_;
     return !window_.empty();
   });
@@ -65,7 +66,7 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
   }
   // Clicks before the first paint could miss the buttons: wait until the window shows more than its background.
-  return WaitUntil(10000, [&] {
+  return WaitUntil(30000, [&] {
     return std::atoi(CommandOutput("import -window " + window_ + " -format %k info: 2>/dev/null").c_str()) > 2;
   });
 }
