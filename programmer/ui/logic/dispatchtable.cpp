@@ -60,7 +60,6 @@ const DispatchRow kRows[] = {
     {126, G, B, Act::ReadSecurity, 0},
     {127, G, B, Act::WriteSecurity, 0},
     {129, G, B, Act::WriteSpecial, 0},
-    {100, N, N, Act::SaveQuestion, 0},
     {101, N, N, Act::CloseProgress, 0},
     {102, N, N, Act::BusyItems, 0},
     {398, N, N, Act::Progress, 0},

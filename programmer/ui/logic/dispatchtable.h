@@ -8,7 +8,7 @@ enum class Act {
     SelectDevice, ComboType, ComboSubType, Read, Write, Verify, Erase, Reset, SpecialBits, Program,
     ProgramOptions, ReadCalibration, OscCalibOptions, LoadScript, RunScript, ClearBuf, FillBuf, DoubleSize,
     ByteSwap, SetSerial, SerialOptions, Setup, Calibration, Help, About, UnderConstruction, GetInfo,
-    ReadSecurity, WriteSecurity, WriteSpecial, SaveQuestion, CloseProgress, BusyItems, Progress
+    ReadSecurity, WriteSecurity, WriteSpecial, CloseProgress, BusyItems, Progress
 };
 
 struct DispatchRow {

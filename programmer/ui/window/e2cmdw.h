@@ -81,8 +81,8 @@ public:
     void UpdateStrFromBuf();
     void UpdateStrFromStr(const char* id, const char* comment);
     const char* GetFileName() const;
-    // The save question before the window goes (command 100): true when it may go, its buffer saved or given
-    // up with "Nein"; false when the question was cancelled or dismissed, or the save did not happen.
+    // The save question before the window goes: true when it may go, its buffer saved or given up with
+    // "Nein"; false when the question was cancelled or dismissed, or the save did not happen.
     bool SaveBeforeClose();
 
     // ---- hex view and buffer editing ----

@@ -91,7 +91,6 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     case Act::ReadSecurity: CmdReadSecurity(true); break;
     case Act::WriteSecurity: CmdWriteSecurity(); break;
     case Act::WriteSpecial: CmdWriteSpecial(); break;
-    case Act::SaveQuestion: SaveBeforeClose(); break;
     case Act::CloseProgress: CloseProgress(); break;
     case Act::BusyItems:
         for (int item : kBusyItems) SetValue(item, val ? 1 : 0, Sensitive);
@@ -104,7 +103,6 @@ void e2CmdWindow::WindowCommand(int id, int val, CmdType type) {
     switch (row->act) {
     case Act::Close:
     case Act::Exit:
-    case Act::SaveQuestion:
     case Act::CloseProgress:
     case Act::BusyItems:
     case Act::Progress: break;
