@@ -174,6 +174,7 @@ private:
     bool RetryAfter(int answer);
     int ReportFailure(int r, const char* mismatch, int mismatchCode, const char* fallback);
     bool SaveBeforeLoss(const char* question);
+    bool MayGoAfter(int answer);
     int OpenRecentFile(bool previous);
     int LoadInto(int type, const char* name, long reloc, int clear, bool nameInNotice);
     int SaveWith(int type, long reloc, const char* name, int askName);

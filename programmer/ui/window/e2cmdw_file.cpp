@@ -27,11 +27,8 @@ constexpr int kNothingLoaded = -42;
 bool e2CmdWindow::SaveBeforeLoss(const char* question) {
     if (verbose != 2 || !winInfo->IsBufValid() || !winInfo->IsBufChanged()) return true;
     const int answer = AskYesNoCancel(question, false);
-    if (answer == 0) return true;
-    if (answer < 0) return false;
-    winInfo->SetSaveType(7);
-    const int r = SaveFile(0);
-    return r == 0 && !winInfo->IsBufChanged();
+    if (answer > 0) winInfo->SetSaveType(7);  // "Ja" saves the whole buffer
+    return MayGoAfter(answer);
 }
 
 // Leaving: "Nein" gives the buffer up; only a save that went through stands for "Ja", and a question closed
@@ -39,7 +36,12 @@ bool e2CmdWindow::SaveBeforeLoss(const char* question) {
 bool e2CmdWindow::SaveBeforeClose() {
     if (!IsBufChanged()) return true;
     const char* name = winInfo->GetFileName();
-    const int answer = AskYesNoCancel(SaveQuestion(name ? ShownText(name).c_str() : nullptr));
+    return MayGoAfter(AskYesNoCancel(SaveQuestion(name ? ShownText(name).c_str() : nullptr)));
+}
+
+// The answer to a save question: "Nein" (0) lets the buffer go, no answer (<0) keeps it, and "Ja" lets it go
+// only once the save went through and left nothing unsaved.
+bool e2CmdWindow::MayGoAfter(int answer) {
     if (answer == 0) return true;
     if (answer < 0) return false;
     const int r = SaveFile(0);
