@@ -176,15 +176,12 @@ CommandObject FillList[] = {
 };
 }  // namespace
 
-FillDialog::FillDialog(vBaseWindow* parent, long s, long e, int v, const char* title)
-    : vModalDialog(parent, title), start(s < 0 ? 0 : s), end(e < 0 ? 0xFFFFFF : e), value(v < 0 ? 0xFF : v) {
-    startText = Format(32, "0x%04lX", start);
-    endText = Format(32, "0x%04lX", end);
-    valueText = Format(32, "0x%02X", value);
+FillDialog::FillDialog(vBaseWindow* parent, long start, long end, int value, const char* title)
+    : vModalDialog(parent, title) {
     AddCommands(FillList);
-    SetString(1005, startText.c_str());
-    SetString(1006, endText.c_str());
-    SetString(1007, valueText.c_str());
+    SetString(1005, Format(32, "0x%04lX", start < 0 ? 0 : start).c_str());
+    SetString(1006, Format(32, "0x%04lX", end < 0 ? 0xFFFFFF : end).c_str());
+    SetString(1007, Format(32, "0x%02X", value < 0 ? 0xFF : value).c_str());
 }
 
 // One character more than a field takes is read, so an entry that is too long is refused by the caller

@@ -54,11 +54,6 @@ public:
     // 1 for OK, the fields' texts (start, end, value) then in `fields`; else 0.
     int fillAction(const char* message);
     std::string fields[3];
-    long start, end;
-    int value;
-
-private:
-    std::string startText, endText, valueText;
 };
 
 class progOptionDialog : public vModalDialog {
