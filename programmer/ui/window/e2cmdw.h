@@ -117,6 +117,9 @@ public:
     // A serial-number or calibration setting that did not reach the settings file: the step that relies on
     // it fails with this notice (and what the settings file said) and a non-zero result.
     int SettingNotStored(const char* what);
+    // Its `what` for the two groups of settings, whether a dialog or a script stored them.
+    static constexpr const char* kSerialNotStored = "Seriennummer-Einstellungen nicht gespeichert";
+    static constexpr const char* kCalibrationNotStored = "Kalibrierungs-Einstellungen nicht gespeichert";
 
     // ---- the settings file's troubles (e2cmdw.cpp): told once each, when no command runs or holds its lock
     std::string SettingsTrouble();

@@ -243,7 +243,7 @@ int e2CmdWindow::SerialNumberOptions() {
         r = app.SetSerialNumVal(static_cast<int>(value)) != 0 ? -1 : r;
         r = app.SetSerialNumFormat(format) != 0 ? -1 : r;
         r = app.SetSerialNumAutoInc(autoInc) != 0 ? -1 : r;
-        if (r != 0) return SettingNotStored("Seriennummer-Einstellungen nicht gespeichert");
+        if (r != 0) return SettingNotStored(kSerialNotStored);
     }
     return 0;
 }
@@ -258,6 +258,6 @@ int e2CmdWindow::OscCalibOption() {
     OscCalibDialog dlg(this, winInfo, "Kalibrierungsbyte für Oszillator");
     if (dlg.OscCalibAction(address, inData, value) &&
         app.SetCalibrationAddress(static_cast<unsigned long>(address), size, inData) != 0)
-        return SettingNotStored("Kalibrierungs-Einstellungen nicht gespeichert");
+        return SettingNotStored(kCalibrationNotStored);
     return 0;
 }

@@ -99,8 +99,8 @@ public:
     }
 
 private:
-    static constexpr const char* kSerial = "Seriennummer-Einstellungen nicht gespeichert";
-    static constexpr const char* kCalibration = "Kalibrierungs-Einstellungen nicht gespeichert";
+    static constexpr const char* kSerial = e2CmdWindow::kSerialNotStored;
+    static constexpr const char* kCalibration = e2CmdWindow::kCalibrationNotStored;
     int Stored(int r, const char* what) { return r == 0 ? 0 : w.SettingNotStored(what); }
 
     e2CmdWindow& w;
