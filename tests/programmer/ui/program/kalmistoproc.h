@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kproc {
@@ -66,6 +68,19 @@ inline void Stop(pid_t& pid) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     pid = -1;
+}
+
+// Waits for a child's end, looking `polls` times 10 ms apart (a bound, not a pace: a busy machine only makes
+// it slower), and gives its exit status; the pid is -1 afterwards. -1 while it still runs (the caller ends
+// it then, and the pid stays) or when it did not exit by itself.
+inline int Finish(pid_t& pid, int polls) {
+    int status = 0;
+    pid_t r = 0;
+    for (int i = 0; i < polls && (r = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (r != pid) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The test's folder and everything in it.

@@ -138,13 +138,7 @@ protected:
     // end by itself (TearDown stops it then).
     int QuitByMenu(const std::string& s) {
         Choose(Geometry(s, "menu id=32000 "), [](const std::string& s) { return Geometry(s, "menu id=32108 "); });
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 500 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (ended != pid) return -1;
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return kproc::Finish(pid, 500);
     }
     void Screenshot(const std::string& name) {
         const std::string out = std::string(LAB_BUILD_DIR) + "/test-output/kalmisto";

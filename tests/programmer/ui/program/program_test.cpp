@@ -46,17 +46,9 @@ protected:
         ASSERT_GT(pid, 0);
     }
 
-    // Waits for the end (a bound, not a pace: a busy machine only makes it slower) and gives the exit status.
+    // Waits up to a minute for the end and gives the exit status.
     int Finish() { return Finish(pid); }
-    static int Finish(pid_t& child) {
-        int status = 0;
-        pid_t r = 0;
-        for (int i = 0; i < 6000 && (r = waitpid(child, &status, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (r != child) return -1;  // still running: the caller ends it
-        child = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int Finish(pid_t& child) { return kproc::Finish(child, 6000); }
 
     // The folder and the settings file belong to the user the program runs as with `asUser`.
     void OwnedByUser(const std::string& path, mode_t mode) {
