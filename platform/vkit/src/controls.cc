@@ -67,19 +67,14 @@ const char* kFieldTranslations =
     "<Key>Tab: vkit-next-field()\n"
     "<Btn1Down>: vkit-focus-field() select-start()\n";
 
-Widget ShellOf(Widget w) {
-    while (w && !XtIsShell(w)) w = XtParent(w);
-    return w;
-}
-
 // There may be no window manager: the kit moves the keyboard between text fields itself.
 void FocusFieldAction(Widget w, XEvent*, String*, Cardinal*) {
-    if (Widget shell = ShellOf(w)) kit::FocusWidget(shell, w);
+    if (Widget shell = kit::ShellOf(w)) kit::FocusWidget(shell, w);
 }
 
 void NextFieldAction(Widget w, XEvent*, String*, Cardinal*) {
     if (vControlSet* set = SetOf(w))
-        if (Widget next = set->NextField(w)) kit::FocusWidget(ShellOf(w), next);
+        if (Widget next = set->NextField(w)) kit::FocusWidget(kit::ShellOf(w), next);
 }
 
 std::string Name(const char* prefix, int id) { return prefix + std::to_string(id); }
@@ -609,7 +604,7 @@ void vControlSet::KeepFocusUsable() {
     if (!focused) return;
     for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
         if (controls_[i].widget != focused) continue;
-        if (!Usable(i)) kit::FocusWidget(ShellOf(form_), FocusTarget());
+        if (!Usable(i)) kit::FocusWidget(kit::ShellOf(form_), FocusTarget());
         return;
     }
 }

@@ -26,6 +26,12 @@ inline int BorderOf(Widget w) {
     return d;
 }
 
+// The shell a widget lies in (the widget itself when it is one), or null.
+inline Widget ShellOf(Widget w) {
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
 void RegisterActions(XtAppContext context);
 
 // The parsed form of a translation table text. Xt cannot free a parsed table, and one serves every widget it

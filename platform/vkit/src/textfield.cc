@@ -8,6 +8,7 @@
 #include <map>
 
 #include "fonts.h"
+#include "kitinternal.h"
 
 namespace kit {
 namespace {
@@ -94,9 +95,7 @@ void SetTextFieldSensitive(Widget field, bool sensitive) {
 }
 
 Widget FocusedField(Widget w) {
-    Widget shell = w;
-    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
-    auto it = Focus().find(shell);
+    auto it = Focus().find(ShellOf(w));
     return it == Focus().end() ? nullptr : it->second;
 }
 
