@@ -1,6 +1,7 @@
 // Device commands: each shows the progress box, runs one document operation, closes the box and hands a
 // failure to OnError, whose answer may start the operation again (with or without the type check).
 #include <functional>
+#include <iterator>
 
 #include "atmelsig.h"
 #include "e2app.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kNoAnswer = -13;
 // The program sequence with no step chosen has done nothing: that is no success either.
 constexpr int kNoStepChosen = -46;
-constexpr long kProgramSteps = 0x3FF;
 
 bool Transferred(int r) { return r > 0; }
 
@@ -223,13 +223,7 @@ int e2CmdWindow::CmdReadCalibration(int index) {
 }
 
 int e2CmdWindow::CmdProgram() {
-    const long mask = App()->GetProgramOptions();
-    if ((mask & kProgramSteps) == 0) {
-        if (verbose >= 1) ShowNotice("Keine Programmierschritte gewählt (Programm-Optionen)");
-        return kNoStepChosen;
-    }
-    const int saved = verbose;
-    if (verbose == 2) verbose = 1;
+    // One step for each bit of the program options, the lowest bit first.
     const std::function<int()> steps[] = {
         [this] { return CmdReload(); },
         [this] { return CmdRead(1); },
@@ -242,8 +236,15 @@ int e2CmdWindow::CmdProgram() {
         [this] { return CmdWrite(2, true); },
         [this] { return CmdWriteSecurity(); },
     };
+    const long mask = App()->GetProgramOptions();
+    if ((mask & ((1L << std::size(steps)) - 1)) == 0) {
+        if (verbose >= 1) ShowNotice("Keine Programmierschritte gewählt (Programm-Optionen)");
+        return kNoStepChosen;
+    }
+    const int saved = verbose;
+    if (verbose == 2) verbose = 1;
     int r = 0;
-    for (int i = 0; i < 10 && r == 0; ++i)
+    for (size_t i = 0; i < std::size(steps) && r == 0; ++i)
         if (mask & (1L << i)) r = steps[i]();
     verbose = saved;
     if (r == 0) {
