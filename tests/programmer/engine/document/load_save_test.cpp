@@ -10,8 +10,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -330,17 +328,6 @@ int InChild(F body)
 // Result codes travel as exit codes.
 int Code(int r) { return r & 0xFF; }
 
-int FilesIn(const std::string& dir)
-{
-    int n = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
-        closedir(d);
-    }
-    return n;
-}
-
 const char* const kOld = "the old file, which no failed save may touch\n";
 
 // A folder of its own with the old file in it; the folder and the file are left to the test's temp dir.
@@ -373,7 +360,7 @@ TEST(DocumentSave, AFullDiskLeavesTheOldFile)
         });
         EXPECT_EQ(r, Code(-7));
         EXPECT_EQ(testutil::ReadFile(path), kOld);
-        EXPECT_EQ(FilesIn(path.substr(0, path.rfind('/'))), 1); // no temporary file left behind
+        EXPECT_EQ(testutil::Names(path.substr(0, path.rfind('/'))).size(), 1u); // no temporary file left behind
     }
 
     // A device is written in place: the failure is reported and the device stays a device.
