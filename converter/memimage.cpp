@@ -81,7 +81,7 @@ bool WriteMemImage(const std::string& inputPath, const std::string& outputPath)
     if (!out)
         return false;
     bool ok = WriteImage(in.get(), out) && FlushToDisk(out);
-    // The last buffered bytes reach the disk only here, so its failure counts as well.
+    // A failed close counts as a failed write too.
     ok = (std::fclose(out) == 0) && ok;
     ok = ok && MoveOver(temp, target);
     if (!ok)

@@ -16,8 +16,6 @@ const char csm_header[] = "REFERENCE\t=\t=\nCHASSIS\t=\t=\nMODEL\t=\t=\nSERIAL\t
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // A number as "%x" takes one from line[i] on: white space, a sign, a "0x", hex digits. Advances i past it;
 // false when there is none. Tells how many numbers a line holds, as the format's lines were always read.
 bool ScanfNumber(std::string_view line, size_t& i)

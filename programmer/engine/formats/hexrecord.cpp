@@ -22,9 +22,9 @@ constexpr std::array<signed char, 256> MakeHexTable()
 
 constexpr std::array<signed char, 256> kHex = MakeHexTable();
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 } // namespace
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 int HexDigit(char c)
 {

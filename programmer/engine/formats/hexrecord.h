@@ -60,6 +60,9 @@ inline char* PutHexByte(char* p, unsigned b)
 // (a carriage return or blanks may end it). The shape by which a text format is recognised.
 bool HasRecordShape(std::string_view line, std::string_view lead, size_t minDigits);
 
+// True for the blanks the text formats allow around their fields: space, tab, carriage return.
+bool IsBlankChar(char c);
+
 // True when the line holds only blanks (spaces, tabs, carriage returns).
 bool IsBlankLine(std::string_view line);
 

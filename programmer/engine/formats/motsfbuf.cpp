@@ -160,6 +160,7 @@ int MotorolaSFileBuf::Load(int type, long relocation)
                 break;
             }
         }
+        // The first pass read every line, so only a file changed since then ends here; it must not load half.
         if (!error && lines.TooLong())
             error = -5;
         if (error == -30)

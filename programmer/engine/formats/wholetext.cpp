@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 std::string_view Trimmed(std::string_view line)
 {
     size_t from = 0, to = line.size();

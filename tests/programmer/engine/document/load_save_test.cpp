@@ -10,8 +10,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -89,6 +87,18 @@ struct Case {
     int result;
 };
 
+// Writes the case's text to `path` and loads it into `doc`: the load gives the case's result and takes the
+// file for the case's format. True when the document is as it was before the load.
+bool LoadCase(e2AppWinInfo& doc, const std::string& path, const Case& c)
+{
+    testutil::WriteFile(path, c.text);
+    doc.SetFileName(path.c_str());
+    const DocState before(doc);
+    EXPECT_EQ(doc.Load(), c.result);
+    EXPECT_EQ(doc.GetFileBuf(), c.format);
+    return DocState(doc) == before;
+}
+
 } // namespace
 
 TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
@@ -139,12 +149,8 @@ TEST(DocumentLoad, BrokenFilesAreRefusedByTheirFormat)
         auto doc = EditedDoc(clear);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (clear ? ", cleared before loading" : ""));
-            testutil::WriteFile(path, c.text);
-            doc->SetFileName(path.c_str());
-            const DocState before(*doc);
-            EXPECT_EQ(doc->Load(), c.result);
-            EXPECT_EQ(doc->GetFileBuf(), c.format);
-            EXPECT_TRUE(DocState(*doc) == before);
+            const bool unchanged = LoadCase(*doc, path, c);
+            EXPECT_TRUE(unchanged);
         }
     }
 }
@@ -211,24 +217,12 @@ TEST(DocumentLoad, BinaryImagesThatLookLikeText)
         }
         for (const char* name : {"image.hex", "image.dat", "image.bin.txt", "imagebin"}) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << name);
-            const std::string path = testutil::TempPath(name);
-            testutil::WriteFile(path, c.text);
             auto doc = MakeDoc(E2416);
-            doc->SetFileName(path.c_str());
-            const DocState before(*doc);
-            EXPECT_EQ(doc->Load(), c.result);
-            EXPECT_EQ(doc->GetFileBuf(), c.format);
+            const bool unchanged = LoadCase(*doc, testutil::TempPath(name), c);
             EXPECT_EQ(doc->LoadRefusedAs(), c.format);
-            EXPECT_TRUE(DocState(*doc) == before);
+            EXPECT_TRUE(unchanged);
         }
     }
-    // A good file of a format keeps loading as that format under a binary name.
-    const std::string path = testutil::TempPath("good.bin");
-    testutil::WriteFile(path, Ihex(0, 0, {1, 2, 3}) + ":00000001FF\n");
-    auto doc = MakeDoc(E2416);
-    doc->SetFileName(path.c_str());
-    EXPECT_EQ(doc->Load(), 3);
-    EXPECT_EQ(doc->GetFileBuf(), INTEL);
 }
 
 // Every image saved as ".bin" opens again as the same bytes, whatever it begins with: under a binary name a
@@ -297,18 +291,14 @@ TEST(DocumentLoad, ABinaryNamedFileThatIsWhollyTextIsThatFormats)
     const std::string path = testutil::TempPath("text.bin");
     for (const Case& t : texts) {
         SCOPED_TRACE(t.what);
-        testutil::WriteFile(path, t.text);
         auto doc = EditedDoc(false);
-        doc->SetFileName(path.c_str());
-        const DocState before(*doc);
-        EXPECT_EQ(doc->Load(), t.result);
-        EXPECT_EQ(doc->GetFileBuf(), t.format);
+        const bool unchanged = LoadCase(*doc, path, t);
         if (t.result > 0) {
             EXPECT_EQ(doc->GetBufPtr()[0], 0x41);
             continue;
         }
         EXPECT_EQ(doc->LoadRefusedAs(), t.format);
-        EXPECT_TRUE(DocState(*doc) == before);
+        EXPECT_TRUE(unchanged);
     }
 }
 
@@ -329,17 +319,6 @@ int InChild(F body)
 
 // Result codes travel as exit codes.
 int Code(int r) { return r & 0xFF; }
-
-int FilesIn(const std::string& dir)
-{
-    int n = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
-        closedir(d);
-    }
-    return n;
-}
 
 const char* const kOld = "the old file, which no failed save may touch\n";
 
@@ -373,7 +352,7 @@ TEST(DocumentSave, AFullDiskLeavesTheOldFile)
         });
         EXPECT_EQ(r, Code(-7));
         EXPECT_EQ(testutil::ReadFile(path), kOld);
-        EXPECT_EQ(FilesIn(path.substr(0, path.rfind('/'))), 1); // no temporary file left behind
+        EXPECT_EQ(testutil::Names(path.substr(0, path.rfind('/'))).size(), 1u); // no temporary file left behind
     }
 
     // A device is written in place: the failure is reported and the device stays a device.

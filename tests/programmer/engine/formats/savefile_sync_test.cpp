@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <functional>
 #include <string>
@@ -33,17 +32,6 @@ std::string PathOf(int fd)
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-int Entries(const std::string& dir)
-{
-    int n = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-        closedir(d);
-    }
-    return n;
-}
 
 // The rename that put a file in place (its temporary file's name starting with `stem`), a sync of that
 // temporary file before it and a sync of the target's folder after it.
@@ -158,6 +146,6 @@ TEST(SaveFile, AFailedSyncFailsTheSave)
         failErrno = 0;
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(testutil::ReadFile(path) != "old", c.replaced);
-        EXPECT_EQ(Entries(dir), 1); // no temporary file left behind
+        EXPECT_EQ(testutil::Names(dir).size(), 1u); // no temporary file left behind
     }
 }

@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -25,24 +24,12 @@ std::string Host()
     return host;
 }
 
-std::set<std::string> Names(const std::string& dir)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // A process that begins saving `path`, has written part of it, and is killed: its temporary file stays.
 // Gives that file's name.
 std::string KilledSave(const std::string& path)
 {
     const std::string dir = path.substr(0, path.rfind('/'));
-    const std::set<std::string> before = Names(dir);
+    const std::set<std::string> before = testutil::Names(dir);
     const pid_t pid = fork();
     if (pid == 0) {
         SaveFile out;
@@ -53,7 +40,7 @@ std::string KilledSave(const std::string& path)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    for (const std::string& n : Names(dir))
+    for (const std::string& n : testutil::Names(dir))
         if (!before.count(n))
             return n;
     ADD_FAILURE() << "no temporary file left by the killed save";
@@ -128,6 +115,6 @@ TEST(SaveFileLeftovers, AKilledSavesTemporaryFileGoesWithTheNextSave)
         expected.insert(base);
         if (settings)
             expected.insert(base + ".lock");
-        EXPECT_EQ(Names(dir), expected);
+        EXPECT_EQ(testutil::Names(dir), expected);
     }
 }
