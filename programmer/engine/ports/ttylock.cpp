@@ -150,7 +150,8 @@ bool IsJudged(const std::string& path, const struct stat& judged, long pid) {
 // Puts a file that came out of the lock name but is not the one judged back under that name, in exchange for
 // our own file that went in (`own`). Another program doing the same at the same moment may have swapped its
 // own file in meanwhile: each file that comes out and is not ours goes back in turn. A file that cannot be
-// put back is left under its private name, never deleted.
+// put back is left under its private name, not deleted by us (a later take of the lock removes it as a
+// leftover once this process has ended, as the name carries our pid).
 void HandBack(const std::string& held, const std::string& path, const struct stat& own) {
   for (int i = 0; i < kHandBackTries; i++) {
     if (renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
@@ -202,8 +203,9 @@ Exchange ExchangeStale(const std::string& path, const struct stat& judged, long 
 // Removes the lock at `path` only if it is the very file that was judged. Without an exchange the name has to
 // be freed for the comparison: the file is renamed to a fresh private name, which takes it out of everyone
 // else's reach in one step, and compared there. A file that turns out to be another is put back under the
-// lock name unless a new lock took the free name in that moment; then it stays under the private name, never
-// deleted (the limit stated in ttylock.h).
+// lock name unless a new lock took the free name in that moment; then it stays under the private name, not
+// deleted by us; a later take of the lock removes it once this process has ended (the limit stated in
+// ttylock.h).
 bool RemoveJudged(const std::string& path, const struct stat& judged, long pid) {
   std::string dir, name;
   if (!Split(path, dir, name)) return false;
