@@ -784,6 +784,31 @@ TEST(SettingsFile, SerialNumbersUnderEveryKindOfLockFile)
     }
 }
 
+// A settings file reached through a link into a folder not made yet: the first hold makes the folder of the
+// lock, beside the file the link leads to, so serial numbers are taken under the lock from the first one on,
+// as with a plain file.
+TEST(SettingsFile, SerialNumbersThroughALinkIntoAFolderNotMadeYet)
+{
+    UserFolder f;
+    const std::string target = f.dir + "/dotfiles/new/e2p.ini";
+    ASSERT_EQ(symlink(target.c_str(), f.ini.c_str()), 0);
+    E2Profile p;
+    std::string taken;
+    for (int i = 0; i < 3; ++i) {
+        Profile::Lock hold(p);
+        if (!hold.Held()) {
+            taken += "unlocked ";
+            continue;
+        }
+        const int v = p.GetSerialNumVal();
+        taken += std::to_string(v) + (p.SetSerialNumVal(v + 1) == 0 ? " " : " unstored ");
+    }
+    EXPECT_EQ(taken, "0 1 2 ");
+    EXPECT_EQ(ReadFile(target), "SerialNumberVal=0x3\n");
+    EXPECT_EQ(access((target + ".lock").c_str(), F_OK), 0);
+    EXPECT_NE(access((f.ini + ".lock").c_str(), F_OK), 0);
+}
+
 // Every kind of setter reports a write that did not happen, also those that have nothing else to report.
 TEST(SettingsFile, EverySetterReportsAWriteThatDidNotHappen)
 {
