@@ -26,19 +26,18 @@ int LptExtInterface::OpenLpt(int port) {
     return E2ERR_OPENFAILED;
   }
   openPort = port;
-  ForgetWrites();  // a fresh claim may have restored any value
+  ForgetWrites();
   Idle();
   return 0;
 }
 
 void LptExtInterface::Close() {
   if (!openPort) return;
-  // Both port objects are closed, whichever one was used.
+  // Both port objects are closed, whichever one was used; each forgets what its data register held.
   lptio.ForgetPort();
   lptio.CloseParallel();
   lpt.Close();
   openPort = 0;
-  ForgetWrites();
 }
 
 void LptExtInterface::DataWrite(int value) {

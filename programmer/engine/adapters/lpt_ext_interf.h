@@ -33,8 +33,8 @@ class LptExtInterface : public BusInterface {
   }
   // Writes the data register, unless it is known to hold `value` already.
   void DataWrite(int value);
-  // From now on the data register's content is unknown: the port was opened or closed, or the supply
-  // switched, whose edge is the first write of a new state.
+  // From now on the data register's content is unknown: the port was opened, or the supply switched, whose
+  // edge is the first write of a new state.
   void ForgetWrites() {
     lpt.ForgetData();
     lptio.ForgetData();

@@ -1,12 +1,12 @@
 #include "savefile.h"
 
+#include "processes.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,30 +63,6 @@ long PidOf(const char* rest)
         if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
             return 0;
     return pid;
-}
-
-// Removes the temporary files of this file that processes of this host left when they ended without
-// finishing their save. A pid that runs (ours too, or another user's) keeps its file; only regular files
-// are removed.
-void RemoveLeftovers(const std::string& folder, const std::string& stem)
-{
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return;
-    const int fd = dirfd(dir);
-    while (const dirent* e = readdir(dir)) {
-        if (std::strncmp(e->d_name, stem.c_str(), stem.size()) != 0)
-            continue;
-        const long pid = PidOf(e->d_name + stem.size());
-        if (pid == 0 || pid == getpid())
-            continue;
-        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st;
-        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            unlinkat(fd, e->d_name, 0);
-    }
-    closedir(dir);
 }
 
 // The rename is an entry of the folder: it reaches the disk with the folder, not with the file. A folder
@@ -171,7 +147,7 @@ bool SaveFile::Open(const char* name, const char* mode)
 
     const std::string folder = FolderOf(target);
     const std::string stem = TempStem(BaseOf(target));
-    RemoveLeftovers(folder, stem);
+    RemoveLeftovers(folder, stem, PidOf);
     temp = folder + stem + std::to_string(getpid()) + "." + std::string(kRandom, 'X');
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) {

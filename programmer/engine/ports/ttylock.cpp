@@ -1,13 +1,13 @@
 #include "ttylock.h"
 
+#include "processes.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,8 +43,6 @@ bool Split(const std::string& path, std::string& dir, std::string& name) {
 std::string PrivatePrefix(const std::string& name, long pid) {
   return "LTMP." + name + "." + std::to_string(pid) + ".";
 }
-
-bool Runs(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
 
 // Pids run from 1 to one below this ("/proc/sys/kernel/pid_max").
 long PidMax() {
@@ -150,7 +148,8 @@ bool IsJudged(const std::string& path, const struct stat& judged, long pid) {
 // Puts a file that came out of the lock name but is not the one judged back under that name, in exchange for
 // our own file that went in (`own`). Another program doing the same at the same moment may have swapped its
 // own file in meanwhile: each file that comes out and is not ours goes back in turn. A file that cannot be
-// put back is left under its private name, never deleted.
+// put back is left under its private name, not deleted by us (a later take of the lock removes it as a
+// leftover once this process has ended, as the name carries our pid).
 void HandBack(const std::string& held, const std::string& path, const struct stat& own) {
   for (int i = 0; i < kHandBackTries; i++) {
     if (renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
@@ -202,8 +201,9 @@ Exchange ExchangeStale(const std::string& path, const struct stat& judged, long 
 // Removes the lock at `path` only if it is the very file that was judged. Without an exchange the name has to
 // be freed for the comparison: the file is renamed to a fresh private name, which takes it out of everyone
 // else's reach in one step, and compared there. A file that turns out to be another is put back under the
-// lock name unless a new lock took the free name in that moment; then it stays under the private name, never
-// deleted (the limit stated in ttylock.h).
+// lock name unless a new lock took the free name in that moment; then it stays under the private name, not
+// deleted by us; a later take of the lock removes it once this process has ended (the limit stated in
+// ttylock.h).
 bool RemoveJudged(const std::string& path, const struct stat& judged, long pid) {
   std::string dir, name;
   if (!Split(path, dir, name)) return false;
@@ -219,36 +219,24 @@ bool RemoveJudged(const std::string& path, const struct stat& judged, long pid) 
   return false;
 }
 
-// The pid in a private file's name ("LTMP.<name>.<pid>.<rest>"), or -1 when the name is not of that form.
-long PrivateOwner(const std::string& entry, const std::string& name) {
-  const std::string head = "LTMP." + name + ".";
-  if (entry.compare(0, head.size(), head) != 0) return -1;
+// The pid in the rest of a private file's name after "LTMP.<name>." ("<pid>.<random>"), or -1 when the rest
+// is not of that form.
+long PrivateOwner(const char* rest) {
   long pid = 0;
-  size_t i = head.size();
-  while (i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])) && pid <= INT_MAX)
-    pid = pid * 10 + (entry[i++] - '0');
-  if (i == head.size() || i + 1 >= entry.size() || entry[i] != '.' || pid <= 0 || pid > INT_MAX) return -1;
+  const char* p = rest;
+  while (std::isdigit(static_cast<unsigned char>(*p)) && pid <= INT_MAX) pid = pid * 10 + (*p++ - '0');
+  if (p == rest || *p != '.' || p[1] == '\0' || pid <= 0 || pid > INT_MAX) return -1;
   return pid;
 }
 
-// Private files of this lock left by a run that crashed between creating and removing them: judged by the
-// pid in their name, which is that of the process that made them. Only regular files go; the name holds a
-// pid that no longer runs, so no live process can be using it.
+// Private files of this lock left by a run that ended between creating and removing them (a crash, or a
+// lock that could not be handed back): judged by the pid in their name, which is that of the process that
+// made them. Only regular files go; the name holds a pid that no longer runs, so no live process can be
+// using it.
 void RemoveStalePrivates(const std::string& path) {
   std::string dir, name;
   if (!Split(path, dir, name)) return;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  std::vector<std::string> stale;
-  while (dirent* e = readdir(d)) {
-    const long pid = PrivateOwner(e->d_name, name);
-    if (pid > 0 && pid != getpid() && !Runs(pid)) stale.push_back(dir + e->d_name);
-  }
-  closedir(d);
-  for (const std::string& file : stale) {
-    struct stat st;
-    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(file.c_str());
-  }
+  RemoveLeftovers(dir, "LTMP." + name + ".", PrivateOwner);
 }
 
 }  // namespace
@@ -282,7 +270,7 @@ bool TakeLockFile(const std::string& path) {
   struct stat judged;
   long pid = ReadLockPid(path, &judged);
   if (pid <= 0 || pid == getpid()) return false;
-  if (Runs(pid)) return false;
+  if (ProcessRuns(pid)) return false;
   // Stale. Another program may put its own lock in its place at any moment: only the file judged goes.
   if (removalHook) removalHook(path);
   switch (ExchangeStale(path, judged, pid)) {

@@ -9,10 +9,11 @@
 // the judgement is exchanged back at once. Where the name has to be freed for a moment (at close, when our
 // own lock goes, and when a stale lock is taken over on a file system without RENAME_EXCHANGE, NFS for one),
 // the lock is first renamed to a private name and compared there; a file that turns out not to be the one
-// judged is put back, and is never deleted. The one window left is there: if another program replaced the
+// judged is put back, and is not deleted by us. The one window left is there: if another program replaced the
 // judged lock after our judgement (at close, that means it broke the lock of a running program) and a third
 // program creates its lock in that very moment, the replacing program's lock cannot be put back. It stays
-// beside the name as "LTMP.<lock name>.<our pid>.<random>", and the third program holds the port. Two
+// beside the name as "LTMP.<lock name>.<our pid>.<random>", and the third program holds the port; since that
+// name carries our pid, a later take of the lock removes it as a leftover once this process has ended. Two
 // Kalmistos are kept apart all the same: each also holds the tty with TIOCEXCL and flock.
 #ifndef TTYLOCK_H
 #define TTYLOCK_H

@@ -20,23 +20,26 @@ const char* const kNotInverted = "TRUE";
 
 const char* SwitchText(bool on) { return on ? kYes : kNo; }
 
-// Number texts; empty when the number cannot be formatted (a number's text never is).
+// Number texts (the longest, a 64-bit number in hex, takes 19 bytes of the buffer).
 std::string DecimalText(int v)
 {
     char buf[64];
-    return Profile::decnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+    Profile::decnum2str(v, buf, sizeof buf);
+    return buf;
 }
 
 std::string HexText(int v)
 {
     char buf[64];
-    return Profile::hexnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+    Profile::hexnum2str(v, buf, sizeof buf);
+    return buf;
 }
 
 std::string HexText(unsigned long v)
 {
     char buf[64];
-    return Profile::hexnum2str(v, buf, sizeof buf) == 0 ? buf : "";
+    Profile::hexnum2str(v, buf, sizeof buf);
+    return buf;
 }
 
 const char* const kSpeedNames[] = {"VERYSLOW", "SLOW", "NORMAL", "FAST", "TURBO", "ULTRASLOW"};
@@ -127,8 +130,7 @@ std::string E2Profile::ReadText(const char* key, const char* def)
 
 int E2Profile::WriteDecimal(const char* key, int v)
 {
-    const std::string text = DecimalText(v);
-    return text.empty() ? -2 : SetParameter(key, text.c_str());
+    return SetParameter(key, DecimalText(v).c_str());
 }
 
 int E2Profile::WriteSwitch(const char* key, bool on)
@@ -278,8 +280,7 @@ int E2Profile::SetI2CBaseAddr(int v)
 {
     if (v < 0 || v > 255)
         return -2;
-    const std::string text = HexText(v);
-    return text.empty() ? -2 : SetParameter("I2CBaseAddress", text.c_str());
+    return SetParameter("I2CBaseAddress", HexText(v).c_str());
 }
 
 int E2Profile::GetI2CSpeed() { return ReadSpeed("I2CBusSpeed"); }
@@ -309,8 +310,7 @@ int E2Profile::SetSerialNumVal(int v)
 {
     if (v == 0)
         return -2;
-    const std::string text = HexText(v);
-    return text.empty() ? -2 : SetParameter("SerialNumberVal", text.c_str());
+    return SetParameter("SerialNumberVal", HexText(v).c_str());
 }
 
 int E2Profile::ReadLocation(const char* addrKey, const char* sizeKey, const char* typeKey, long& address,
@@ -327,10 +327,9 @@ int E2Profile::WriteLocation(const char* addrKey, const char* sizeKey, const cha
                              unsigned long address, int size, bool dataMemory)
 {
     std::vector<std::pair<const char*, std::string>> values;
-    if (std::string text = HexText(address); !text.empty())
-        values.emplace_back(addrKey, text);
-    if (std::string text = DecimalText(size); size > 0 && !text.empty())
-        values.emplace_back(sizeKey, text);
+    values.emplace_back(addrKey, HexText(address));
+    if (size > 0)
+        values.emplace_back(sizeKey, DecimalText(size));
     values.emplace_back(typeKey, dataMemory ? "DATA" : "PROG");
     return SetParameters(values);
 }

@@ -261,10 +261,11 @@ void Profile::AcquireLock()
         return;
     // Whatever was read before may be out of date by the time the lock is ours.
     known = false;
-    MakeDirs(FolderOf(path));
     // Opened anew for every hold: a descriptor shared with a forked child would share the lock as well.
-    // Never through a link, and never waiting on a pipe put in its place.
+    // Never through a link, and never waiting on a pipe put in its place. Its folder is the one the write
+    // makes, that of the file a link leads to.
     const std::string lockPath = SaveFile::Target(path) + ".lock";
+    MakeDirs(FolderOf(lockPath));
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0644);
     // flock needs no write permission: a lock file another user made is ours to lock all the same.

@@ -124,7 +124,7 @@ TEST(BoundedLoad, WhatIsNoRegularFileIsNeverOpened)
                     return 2;
             return testutil::BufBytes(*doc, 0, 0x41000) == buffer ? 0 : 3;
         });
-        EXPECT_EQ(status, 0) << (status == forked::kStuck ? "the load waits in an open" : "");
+        EXPECT_EQ(status, 0) << forked::Said(status, "the load waits in an open");
     }
     char events[4096];
     EXPECT_LE(read(watch, events, sizeof events), 0) << "the FIFO or the folder was opened";

@@ -4,6 +4,7 @@
 #include "e2profil.h"
 
 #include "golden.h"
+#include "ordinary_user.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -388,7 +389,7 @@ TEST(DocumentSave, AFolderOrFileThatCannotBeWrittenLeavesTheOldFile)
             doc->SetFileBuf(format);
             const int r = InChild([&] {
                 // Permissions do not hold for root: the save runs as an ordinary user.
-                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                if (!ordinary_user::Become())
                     return 99;
                 return Code(doc->Save());
             });

@@ -49,14 +49,18 @@ struct Third {
   }
 } third;
 
-}  // namespace
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-  const int r = Real<int (*)(const char*, const char*)>("rename")(from, to);
+// Hands back a wrapped call's result after the third program's try, with errno as the call left it.
+int Then(int r) {
   const int e = errno;
   third.After();
   errno = e;
   return r;
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  return Then(Real<int (*)(const char*, const char*)>("rename")(from, to));
 }
 
 extern "C" int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags) noexcept {
@@ -64,27 +68,15 @@ extern "C" int renameat2(int fromFd, const char* from, int toFd, const char* to,
     errno = EINVAL;
     return -1;
   }
-  const int r = Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromFd, from, toFd, to, flags);
-  const int e = errno;
-  third.After();
-  errno = e;
-  return r;
+  return Then(Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromFd, from, toFd, to, flags));
 }
 
 extern "C" int link(const char* from, const char* to) noexcept {
-  const int r = Real<int (*)(const char*, const char*)>("link")(from, to);
-  const int e = errno;
-  third.After();
-  errno = e;
-  return r;
+  return Then(Real<int (*)(const char*, const char*)>("link")(from, to));
 }
 
 extern "C" int unlink(const char* path) noexcept {
-  const int r = Real<int (*)(const char*)>("unlink")(path);
-  const int e = errno;
-  third.After();
-  errno = e;
-  return r;
+  return Then(Real<int (*)(const char*)>("unlink")(path));
 }
 
 namespace {

@@ -3,13 +3,13 @@
 #include "eepdata.h"
 #include "eeptypes.h"
 
+#include "ordinary_user.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <grp.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -499,14 +499,9 @@ TEST_F(Settings, TwoProcessesNeverTakeTheSameSerialNumber)
 
 namespace {
 
-// Permissions do not hold for root: what an ordinary user meets is run as one (nobody, when the tests run
-// as root), in a forked child.
-constexpr uid_t kNobody = 65534;
-bool AsRoot() { return geteuid() == 0; }
-uid_t User() { return AsRoot() ? kNobody : getuid(); }
-gid_t Group() { return AsRoot() ? kNobody : getgid(); }
+using ordinary_user::TestsRunAsRoot;
 
-// A child process running `body` as that user, and what it says.
+// A child process running `body` as an ordinary user, and what it says.
 struct UserChild {
     pid_t pid = -1;
     int from = -1;
@@ -520,7 +515,7 @@ UserChild StartAsUser(const std::function<std::string()>& body)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        if (AsRoot() && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (!ordinary_user::Become())
             _exit(99);
         const std::string out = body();
         _exit(write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 98);
@@ -576,26 +571,10 @@ struct UserFolder {
     // The user's, with that mode (a link has none of its own: 0).
     void Own(const std::string& path, mode_t mode) const
     {
-        if (AsRoot() && lchown(path.c_str(), User(), Group()) != 0)
+        if (!ordinary_user::Own(path))
             ADD_FAILURE() << "chown " << path;
         if (mode != 0)
             chmod(path.c_str(), mode);
-    }
-    // The file as the test process sees it: kind, mode, owner, link target and bytes.
-    std::string State(const std::string& path) const
-    {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            return "absent";
-        std::string s = "mode=" + std::to_string(st.st_mode) + " uid=" + std::to_string(st.st_uid);
-        if (S_ISLNK(st.st_mode)) {
-            char to[4096];
-            const ssize_t n = readlink(path.c_str(), to, sizeof to);
-            s += " link=" + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
-        } else if (S_ISREG(st.st_mode)) {
-            s += " text=" + ReadFile(path);
-        }
-        return s;
     }
 };
 
@@ -631,7 +610,7 @@ TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
          [](UserFolder& f) {
              WriteFile(f.ini, kTenLines);
              // For an ordinary user running the tests, a file of its own it may not read.
-             chmod(f.ini.c_str(), AsRoot() ? 0600 : 0000);
+             chmod(f.ini.c_str(), TestsRunAsRoot() ? 0600 : 0000);
          },
          "port=-1 set=-1,-1,-1 told=Unreadable", "", "e2p.ini.lock"},
         {"a folder in its place",
@@ -673,7 +652,7 @@ TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
         SCOPED_TRACE(c.what);
         UserFolder f;
         c.make(f);
-        const std::string before = f.State(f.ini);
+        const std::string before = ordinary_user::FileState(f.ini);
         const std::string said = AsUser([] {
             E2Profile p;
             const int port = p.GetParPortNo();
@@ -688,16 +667,16 @@ TEST(SettingsFile, UnreadableLinkedAndReadOnlyFilesAreNeverLost)
         EXPECT_EQ(said, c.said);
         const std::string changed = *c.changed ? f.dir + "/" + c.changed : "";
         if (changed.empty()) {
-            EXPECT_EQ(f.State(f.ini), before);
+            EXPECT_EQ(ordinary_user::FileState(f.ini), before);
         } else {
             const std::string text = ReadFile(changed);
             EXPECT_NE(text.find("PortNumber=3\n"), std::string::npos) << text;
             EXPECT_NE(text.find("I2CBusSpeed=TURBO\n"), std::string::npos) << text;
             EXPECT_NE(text.find("LastFile=/data/b.bin?ALL\n"), std::string::npos) << text;
             struct stat st;
-            EXPECT_TRUE(stat(changed.c_str(), &st) == 0 && st.st_uid == User()) << changed;
+            EXPECT_TRUE(stat(changed.c_str(), &st) == 0 && st.st_uid == ordinary_user::Uid()) << changed;
             if (changed != f.ini) { // a link stays the same link
-                EXPECT_EQ(f.State(f.ini), before);
+                EXPECT_EQ(ordinary_user::FileState(f.ini), before);
             }
         }
         // The lock lies beside the file a link leads to: programs reaching it through other links share it.
@@ -750,7 +729,7 @@ TEST(SettingsFile, SerialNumbersUnderEveryKindOfLockFile)
          [](const std::string& lock) {
              WriteFile(lock, "");
              // An ordinary user running the tests makes its own one read-only instead.
-             chmod(lock.c_str(), AsRoot() ? 0644 : 0444);
+             chmod(lock.c_str(), TestsRunAsRoot() ? 0644 : 0444);
          },
          true},
         {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0755); }, true},
@@ -803,6 +782,31 @@ TEST(SettingsFile, SerialNumbersUnderEveryKindOfLockFile)
             EXPECT_EQ(E2Profile().GetSerialNumVal(), 0x1000);
         }
     }
+}
+
+// A settings file reached through a link into a folder not made yet: the first hold makes the folder of the
+// lock, beside the file the link leads to, so serial numbers are taken under the lock from the first one on,
+// as with a plain file.
+TEST(SettingsFile, SerialNumbersThroughALinkIntoAFolderNotMadeYet)
+{
+    UserFolder f;
+    const std::string target = f.dir + "/dotfiles/new/e2p.ini";
+    ASSERT_EQ(symlink(target.c_str(), f.ini.c_str()), 0);
+    E2Profile p;
+    std::string taken;
+    for (int i = 0; i < 3; ++i) {
+        Profile::Lock hold(p);
+        if (!hold.Held()) {
+            taken += "unlocked ";
+            continue;
+        }
+        const int v = p.GetSerialNumVal();
+        taken += std::to_string(v) + (p.SetSerialNumVal(v + 1) == 0 ? " " : " unstored ");
+    }
+    EXPECT_EQ(taken, "0 1 2 ");
+    EXPECT_EQ(ReadFile(target), "SerialNumberVal=0x3\n");
+    EXPECT_EQ(access((target + ".lock").c_str(), F_OK), 0);
+    EXPECT_NE(access((f.ini + ".lock").c_str(), F_OK), 0);
 }
 
 // Every kind of setter reports a write that did not happen, also those that have nothing else to report.

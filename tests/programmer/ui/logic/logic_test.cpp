@@ -206,7 +206,7 @@ TEST(FileNames, WhatIsNoRegularFileIsNamedWithoutBeingOpened) {
     const int status = forked::Run([&] {
         return FileProblem(fifo) == "Keine reguläre Datei (FIFO)" && !FileExist(fifo) ? 0 : 1;
     });
-    EXPECT_EQ(status, 0) << (status == forked::kStuck ? "waits in the FIFO's open" : "another text");
+    EXPECT_EQ(status, 0) << forked::Said(status, "waits in the FIFO's open");
     char events[256];
     EXPECT_LE(read(watch, events, sizeof events), 0) << "the FIFO was opened";
     close(watch);

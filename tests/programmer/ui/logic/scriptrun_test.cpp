@@ -307,9 +307,9 @@ TEST_F(ScriptRun, MissingPathOrFileEndsSilentlyAndRestoresTheLevel) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero")}) {
         h.path = path;
-        EXPECT_EQ(forked::Run([&] { return RunScript(h, false) == -3 && h.notices.empty() && h.verbose == 2 ? 0 : 1; }),
-                  0)
-            << path;
+        const int status =
+            forked::Run([&] { return RunScript(h, false) == -3 && h.notices.empty() && h.verbose == 2 ? 0 : 1; });
+        EXPECT_EQ(status, 0) << path << ": " << forked::Said(status, "the run waits in an open");
     }
 }
 

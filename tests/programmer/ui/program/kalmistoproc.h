@@ -3,7 +3,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "ordinary_user.h"
+
 namespace kproc {
 
 inline std::string ReadFile(const std::string& path) {
@@ -31,12 +32,8 @@ struct Launch {
     std::string stderrPath;   // empty: the test's own standard error
     bool inDir = false;       // start in `dir` (relative file names land there)
     std::string locale;       // LC_ALL for the program; empty: the test's own
-    bool asUser = false;      // run as an ordinary user: nobody, when the test runs as root
+    bool asUser = false;      // run as an ordinary user (ordinary_user.h): nobody, when the test runs as root
 };
-
-// The user a program started with `asUser` runs as.
-inline uid_t UserId() { return geteuid() == 0 ? 65534 : geteuid(); }
-inline gid_t GroupId() { return geteuid() == 0 ? 65534 : getegid(); }
 
 // Forks and starts Kalmisto with `args`; returns the child's pid (or -1). The child never reaches a real port.
 inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
@@ -52,9 +49,7 @@ inline pid_t Spawn(const Launch& l, const std::vector<std::string>& args) {
     // Opened before the user changes: the build tree may lie where that user cannot go (in root's home).
     const int exe = open(prog.c_str(), O_RDONLY | O_CLOEXEC);
     if (exe < 0) _exit(127);
-    // Permissions do not hold for root.
-    if (l.asUser && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(GroupId()) != 0 || setuid(UserId()) != 0))
-        _exit(126);
+    if (l.asUser && !ordinary_user::Become()) _exit(126);
     std::vector<char*> argv{const_cast<char*>(prog.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -52,9 +52,7 @@ protected:
 
     // The folder and the settings file belong to the user the program runs as with `asUser`.
     void OwnedByUser(const std::string& path, mode_t mode) {
-        if (geteuid() == 0) {
-            ASSERT_EQ(lchown(path.c_str(), kproc::UserId(), kproc::GroupId()), 0) << path;
-        }
+        ASSERT_TRUE(ordinary_user::Own(path)) << path;
         if (mode != 0) {
             ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
         }
@@ -239,18 +237,7 @@ TEST_F(ScriptProgram, LoadThatStoredNothingEndsTheRun) {
 
 // ---- the settings file, as an ordinary user would meet it (nobody, when the tests run as root) ----
 
-// A file's kind, mode, owner, link and bytes, as the test sees it.
-std::string FileState(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return "absent";
-    std::string s = "mode=" + std::to_string(st.st_mode) + " uid=" + std::to_string(st.st_uid);
-    if (S_ISLNK(st.st_mode)) {
-        char to[4096];
-        const ssize_t n = readlink(path.c_str(), to, sizeof to);
-        return s + " link=" + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
-    }
-    return s + " text=" + ReadFile(path);
-}
+using ordinary_user::FileState;
 
 // A run that changes settings (a device chosen, a file saved) with a settings file that cannot be read, a
 // read-only one, one in a folder the user may not write, and a link: the window says once what happens to
@@ -273,7 +260,7 @@ TEST_F(ScriptProgram, SettingsFileTroublesAreToldOnceAndTheFileKept) {
          [&] {
              Write("e2p.ini", settings);
              // For an ordinary user running the tests, a file of its own it may not read.
-             chmod(ini.c_str(), geteuid() == 0 ? 0600 : 0000);
+             chmod(ini.c_str(), ordinary_user::TestsRunAsRoot() ? 0600 : 0000);
          },
          // The defaults hold for this run: the program is not calibrated and has no port.
          {"\" nicht lesbar (keine Berechtigung):", "Kalibrierung", "Hardware Setup"}, ""},
@@ -376,7 +363,7 @@ TEST_F(ScriptProgram, TwoProgramsTakingSerialNumbersGetFiftyOrFail) {
          [](const std::string& lock) {
              std::ofstream(lock).flush();
              // An ordinary user running the tests makes its own one read-only instead.
-             chmod(lock.c_str(), geteuid() == 0 ? 0644 : 0444);
+             chmod(lock.c_str(), ordinary_user::TestsRunAsRoot() ? 0644 : 0444);
          },
          true},
         {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0755); }, true},
