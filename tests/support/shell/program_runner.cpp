@@ -53,12 +53,28 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     return false;
   }
   // --onlyvisible: GTK also makes a hidden leader window with the same title. The wait is generous because
-  // under a whole parallel suite a first GTK window (fonts, theme, session bus) can take well over 10 s.
-  WaitUntil(30000, [&] {
+  // under a whole parallel suite (Wine starting beside it) a first GTK window can take well over 10 s; it ends
+  // early when the program has ended, and a start that failed says why on standard error.
+  bool ended = false;
+  int status = 0;
+  const auto running = [&] {
+    if (!ended && waitpid(pid_, &status, WNOHANG) == pid_) ended = true;
+    return !ended;
+  };
+  const auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), why.c_str(), Errors().c_str());
+    if (ended) pid_ = -1;  // already reaped: Stop must not signal a pid that may be another process's by now
+    return false;
+  };
+  WaitUntil(60000, [&] {
     std::istringstream(CommandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null")) >> window_;
-    return !window_.empty();
+    return !window_.empty() || !running();
   });
-  if (window_.empty()) return false;
+  if (ended)
+    return fail(WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) + " before its window showed"
+                                    : "ended with status " + std::to_string(WEXITSTATUS(status)) +
+                                          " before its window showed");
+  if (window_.empty()) return fail("no window titled \"" + title + "\" after 60 s");
   std::istringstream geometry(CommandOutput("xdotool getwindowgeometry --shell " + window_));
   std::string line;
   while (std::getline(geometry, line)) {
@@ -66,9 +82,11 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
   }
   // Clicks before the first paint could miss the buttons: wait until the window shows more than its background.
-  return WaitUntil(30000, [&] {
-    return std::atoi(CommandOutput("import -window " + window_ + " -format %k info: 2>/dev/null").c_str()) > 2;
-  });
+  if (WaitUntil(30000, [&] {
+        return std::atoi(CommandOutput("import -window " + window_ + " -format %k info: 2>/dev/null").c_str()) > 2;
+      }))
+    return true;
+  return fail("its window showed but did not paint within 30 s");
 }
 
 std::string ProgramRunner::Errors() const { return errFile_.empty() ? std::string() : FileText(errFile_); }

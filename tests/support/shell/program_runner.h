@@ -15,7 +15,7 @@ class ProgramRunner {
   ~ProgramRunner();
   // Starts build/bin/<program> with extra "NAME=value" environment entries, its standard output
   // going to stdoutFile and its standard error to stdoutFile + ".err", and waits for its window titled title
-  // to show and paint. False if it never did.
+  // to show and paint. False if it never did, with the reason on standard error.
   bool Start(const std::string& program, const std::vector<std::string>& env, const std::string& title,
              const std::string& stdoutFile);
   // What the program wrote to standard error so far.
