@@ -25,6 +25,7 @@ cleanup() {
 trap cleanup EXIT
 bind() { mount "$@"; mounted+=("${@: -1}"); }
 
+command -v debootstrap >/dev/null || { echo "fresh-root: debootstrap is missing (apt-get install debootstrap)" >&2; exit 1; }
 log "debootstrap bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1
 # The machine's own package sources (the deb-src entries for wxWidgets are derived from them at run time).
