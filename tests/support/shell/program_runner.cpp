@@ -66,7 +66,8 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     if (ended) pid_ = -1;  // already reaped: Stop must not signal a pid that may be another process's by now
     return false;
   };
-  WaitUntil(60000, [&] {
+  constexpr int kWindowWaitS = 60;
+  WaitUntil(kWindowWaitS * 1000, [&] {
     std::istringstream(CommandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null")) >> window_;
     return !window_.empty() || !running();
   });
@@ -74,7 +75,7 @@ bool ProgramRunner::Start(const std::string& program, const std::vector<std::str
     return fail(WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) + " before its window showed"
                                     : "ended with status " + std::to_string(WEXITSTATUS(status)) +
                                           " before its window showed");
-  if (window_.empty()) return fail("no window titled \"" + title + "\" after 60 s");
+  if (window_.empty()) return fail("no window titled \"" + title + "\" after " + std::to_string(kWindowWaitS) + " s");
   std::istringstream geometry(CommandOutput("xdotool getwindowgeometry --shell " + window_));
   std::string line;
   while (std::getline(geometry, line)) {
